@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,16 +31,21 @@ struct RawEntry {
   std::string stored;  // normalised name without the leading "/", in the entry's case
   std::string key;     // `stored` with ASCII letters lower-cased
   GrowableBytes bytes;
+  // The parse of the content types or a relationship part, made by the thread that
+  // inflated it; unset when not made (the assembly then parses the bytes itself).
+  std::optional<Result<ContentTypes, OpcError>> content_types;
+  std::optional<Result<RelationshipSet, OpcError>> relationships;
 };
 
 bool is_relationships_key(std::string_view key) { return key.ends_with(".rels"); }
 
-// Below this many compressed bytes an archive is inflated on the caller's thread alone:
-// handing entries to helpers costs more than it saves.
+// Below this much work (compressed bytes, plus half the bytes the hook reads) an archive
+// is inflated on the caller's thread alone: handing entries to helpers costs more than
+// it saves.
 constexpr uint64_t kParallelReadMinimum = uint64_t{4} << 10;
-// Each thread beyond the caller's is asked for only when it gets about this much to
-// inflate: waking an idle helper costs about as much as inflating a small entry, and a
-// small archive would wake every helper of the pool, most of them to find nothing left.
+// Each thread beyond the caller's is asked for only when it gets about this much work:
+// waking an idle helper costs about as much as inflating a small entry, and a small
+// archive would wake every helper of the pool, most of them to find nothing left.
 constexpr uint64_t kParallelReadShare = uint64_t{16} << 10;
 
 // The entries to inflate, found in a first pass that makes every check of the
@@ -49,43 +55,121 @@ struct PlannedRead {
   size_t entry;          // index in the directory
   uint64_t data_offset;  // from locate()
   uint64_t cap;          // what the read may produce
+  uint64_t hook_work;    // what the hook reads of it; 0: not handed to the hook
+};
+
+// The parse of the content types or a relationship part, made beside the inflating.
+// Nothing here may change the outcome, so a failure of it (out of memory) is dropped: a
+// parse not made is made again by the assembly, where its failure meets the caller.
+void parse_beside(RawEntry& raw) {
+  try {
+    if (raw.key == kContentTypesKey) {
+      raw.content_types = read_content_types_xml(raw.bytes.view());
+    } else if (is_relationships_key(raw.key)) {
+      raw.relationships = read_relationships_xml(raw.bytes.view());
+    }
+  } catch (...) {
+    raw.content_types.reset();
+    raw.relationships.reset();
+  }
+}
+
+void hand_to_hook(InflatedEntryHook* hook, const PlannedRead& p, std::string_view stored, std::string_view bytes) {
+  if (hook == nullptr || p.hook_work == 0 || bytes.empty()) return;
+  try {
+    hook->inflated(stored, bytes);
+  } catch (...) {
+  }
+}
+
+// Makes the package of the inflated table, then shows it to the hook. Run once every
+// entry is read without failure: on the thread of the last job of the parallel read,
+// while other threads may still be in the hook, or else by the caller.
+struct Assembly {
+  std::function<Result<Package, OpcError>()> make;
+  InflatedEntryHook* hook = nullptr;
+  std::optional<Result<Package, OpcError>> made;
+
+  void run() {
+    made = make();
+    if (hook != nullptr && *made) {
+      try {
+        hook->package_ready(**made);
+      } catch (...) {
+      }
+    }
+  }
 };
 
 // Inflates the planned entries into table[i].bytes, on several threads when the archive
 // is in memory and holds enough to share; returns the first failure in archive order.
-// A read after a failed one may be skipped: its outcome is never looked at.
+// A read after a failed one may be skipped: its outcome is never looked at. Each entry
+// read without failure is then parsed if it is the content types or relationships and
+// handed to the hook, on the thread that read it. When every read succeeds, a parallel
+// read also runs `assembly`, as its last job.
 Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<PlannedRead>& plan, uint64_t total_limit,
-                                            std::vector<RawEntry>& table) {
-  uint64_t compressed = 0;
-  for (const PlannedRead& p : plan) compressed += zip.entries()[p.entry].compressed_size;
-  if (plan.size() < 2 || compressed < kParallelReadMinimum || !zip.reads_concurrently()) {
+                                            std::vector<RawEntry>& table, InflatedEntryHook* hook,
+                                            unsigned max_threads, Assembly* assembly) {
+  const auto work_of = [&](const PlannedRead& p) { return zip.entries()[p.entry].compressed_size + p.hook_work; };
+  uint64_t work = 0;
+  for (const PlannedRead& p : plan) work += work_of(p);
+  if (plan.size() < 2 || work < kParallelReadMinimum || !zip.reads_concurrently()) {
     for (size_t i = 0; i < plan.size(); ++i) {
       TAVRO_ASSIGN_OR_RETURN(const ZipReadOutcome outcome,
                              zip.read(plan[i].entry, plan[i].data_offset, plan[i].cap, table[i].bytes));
       if (outcome == ZipReadOutcome::LimitExceeded)
         return Err(OpcError::package_limit_exceeded(std::string(kTotalUncompressedSizeLimit), total_limit));
+      parse_beside(table[i]);
+      hand_to_hook(hook, plan[i], table[i].stored, table[i].bytes.view());
     }
     return Ok{};
   }
-  // Largest first, so that the last job to finish is a short one.
+  // Most work first, so that the last job to finish is a short one.
   std::vector<size_t> order(plan.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return zip.entries()[plan[a].entry].compressed_size > zip.entries()[plan[b].entry].compressed_size;
-  });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return work_of(plan[a]) > work_of(plan[b]); });
   std::vector<std::optional<Result<ZipReadOutcome, IoError>>> outcomes(plan.size());
   std::atomic<size_t> first_failed{plan.size()};
-  const auto threads = static_cast<unsigned>(std::min<uint64_t>(usable_cpus(), 1 + compressed / kParallelReadShare));
-  run_parallel_jobs(plan.size(), threads, [&](size_t job) {
-    const size_t i = order[job];
-    if (i > first_failed.load(std::memory_order_relaxed)) return;
-    thread_local std::unique_ptr<detail::Inflater> inflater;
-    outcomes[i] = zip.read_concurrently(plan[i].entry, plan[i].data_offset, plan[i].cap, table[i].bytes, inflater);
-    if (!*outcomes[i]) {
-      size_t seen = first_failed.load(std::memory_order_relaxed);
-      while (i < seen && !first_failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
-      }
+  // Entries whose outcome (and parse) is not final yet. The assembly is the last job,
+  // claimed only once every read is claimed, so it waits for running jobs alone.
+  std::atomic<size_t> unsettled{plan.size()};
+  struct Settle {
+    std::atomic<size_t>& count;
+    ~Settle() {
+      if (count.fetch_sub(1, std::memory_order_acq_rel) == 1) count.notify_all();
     }
+  };
+  const unsigned cpus = max_threads == 0 ? usable_cpus() : max_threads;
+  const auto threads = static_cast<unsigned>(std::min<uint64_t>(cpus, 1 + work / kParallelReadShare));
+  run_parallel_jobs(plan.size() + (assembly != nullptr ? 1 : 0), threads, [&](size_t job) {
+    if (job == plan.size()) {
+      for (size_t left = unsettled.load(std::memory_order_acquire); left != 0;
+           left = unsettled.load(std::memory_order_acquire))
+        unsettled.wait(left, std::memory_order_acquire);
+      for (size_t i = 0; i < plan.size(); ++i)
+        if (!outcomes[i] || !*outcomes[i] || **outcomes[i] != ZipReadOutcome::Complete) return;
+      assembly->run();
+      return;
+    }
+    const size_t i = order[job];
+    std::string_view inflated;
+    {
+      const Settle settle{unsettled};
+      if (i > first_failed.load(std::memory_order_relaxed)) return;
+      thread_local std::unique_ptr<detail::Inflater> inflater;
+      outcomes[i] = zip.read_concurrently(plan[i].entry, plan[i].data_offset, plan[i].cap, table[i].bytes, inflater);
+      if (!*outcomes[i]) {
+        size_t seen = first_failed.load(std::memory_order_relaxed);
+        while (i < seen && !first_failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+        }
+        return;
+      }
+      if (**outcomes[i] != ZipReadOutcome::Complete) return;
+      parse_beside(table[i]);
+      inflated = table[i].bytes.view();
+    }
+    // The assembly may now move the entry's buffer into the package: the buffer stays.
+    hand_to_hook(hook, plan[i], table[i].stored, inflated);
   });
   for (size_t i = 0; i < plan.size(); ++i) {
     if (!outcomes[i]) break;  // skipped after a failure before it
@@ -96,9 +180,73 @@ Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<Pl
   return Ok{};
 }
 
+// The parse made beside the inflating, handed over, or made now.
+template <class Parsed, class Parse>
+Result<Parsed, OpcError> parsed(std::optional<Result<Parsed, OpcError>>& made, std::string_view bytes, Parse parse) {
+  if (made) {
+    Result<Parsed, OpcError> r = std::move(*made);
+    made.reset();
+    return r;
+  }
+  return parse(bytes);
+}
+
+// The package of a table whose every entry was read: the content types, the package's
+// relationships and then the other relationship parts parsed (or their parses taken)
+// in that order, so that the first failure is the one a serial read meets; the other
+// entries become the parts without a copy.
+Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
+                                           const std::unordered_map<std::string, size_t>& by_key) {
+  Package package;
+  const auto ct = by_key.find(std::string(kContentTypesKey));
+  if (ct == by_key.end()) return Err(OpcError::part_not_found(std::string(detail::kContentTypesName)));
+  TAVRO_ASSIGN_OR_RETURN(package.content_types, parsed(table[ct->second].content_types,
+                                                       table[ct->second].bytes.view(), read_content_types_xml));
+
+  if (const auto rels = by_key.find(std::string(kPackageRelationshipsKey)); rels != by_key.end()) {
+    TAVRO_ASSIGN_OR_RETURN(package.package_relationships,
+                           parsed(table[rels->second].relationships, table[rels->second].bytes.view(),
+                                  read_relationships_xml));
+  }
+
+  // Relationship parts in byte-wise order of their stored names, so which of two
+  // parts for one source survives (the later) never depends on a hash seed.
+  std::vector<size_t> rel_parts;
+  for (size_t i = 0; i < table.size(); ++i)
+    if (is_relationships_key(table[i].key) && table[i].key != kPackageRelationshipsKey) rel_parts.push_back(i);
+  std::sort(rel_parts.begin(), rel_parts.end(),
+            [&](size_t a, size_t b) { return table[a].stored < table[b].stored; });
+  std::unordered_map<std::string, std::string> source_by_key;  // key -> stored source name
+  for (const size_t i : rel_parts) {
+    TAVRO_ASSIGN_OR_RETURN(RelationshipSet set,
+                           parsed(table[i].relationships, table[i].bytes.view(), read_relationships_xml));
+    std::string source_name = source_part_of_relationships_part(table[i].stored);
+    std::string key = part_name_key(source_name);
+    if (const auto prev = source_by_key.find(key); prev != source_by_key.end()) {
+      package.relationships_by_part.erase(prev->second);
+      source_by_key.erase(prev);
+    }
+    source_by_key.emplace(std::move(key), source_name);
+    package.relationships_by_part.insert_or_assign(std::move(source_name), std::move(set));
+  }
+
+  std::string content_types_bytes(table[ct->second].bytes.view());
+  for (RawEntry& raw : table) {
+    if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
+      continue;
+    // The inflated buffer becomes the part's bytes as it is, without a copy.
+    package.parts.emplace("/" + raw.stored, SharedBytes(std::move(raw.bytes)));
+  }
+  // The maps as read are those of a second parse of the same bytes; the parser is
+  // deterministic, so a copy of the first parse is that result.
+  package.content_types_as_read = ContentTypesAsRead{std::move(content_types_bytes), package.content_types};
+  return package;
+}
+
 }  // namespace
 
-Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t total_limit) {
+Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t total_limit,
+                                                   const PackageReadOptions& options) {
   TAVRO_ASSIGN_OR_RETURN(ZipReader zip, ZipReader::open(source));
 
   // Every check but the reads, in archive order. Each read may produce what the limit
@@ -130,59 +278,30 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
       refusal = OpcError::duplicate_part_name(std::move(raw.stored));
       break;
     }
-    plan.push_back(PlannedRead{i, *data_offset, total_limit - total});
+    plan.push_back(PlannedRead{i, *data_offset, total_limit - total, 0});
     total += entry.uncompressed_size;
     by_key.emplace(raw.key, table.size());
     table.push_back(std::move(raw));
   }
-  TAVRO_TRY(read_planned_entries(zip, plan, total_limit, table));
+  // A directory that fails a check fails the read whatever the entries hold, so the hook
+  // is given nothing of it.
+  InflatedEntryHook* const hook = refusal || !zip.reads_concurrently() ? nullptr : options.hook;
+  if (hook != nullptr) {
+    for (size_t i = 0; i < plan.size(); ++i)
+      plan[i].hook_work = hook->work_for(table[i].stored, zip.entries()[plan[i].entry].uncompressed_size);
+  }
+
+  Assembly assembly{[&] { return assemble_package(table, by_key); }, hook, std::nullopt};
+  TAVRO_TRY(read_planned_entries(zip, plan, total_limit, table, hook, options.max_threads,
+                                 refusal ? nullptr : &assembly));
   if (refusal) return Err(std::move(*refusal));
-
-  Package package;
-  const auto ct = by_key.find(std::string(kContentTypesKey));
-  if (ct == by_key.end()) return Err(OpcError::part_not_found(std::string(detail::kContentTypesName)));
-  TAVRO_ASSIGN_OR_RETURN(package.content_types, read_content_types_xml(table[ct->second].bytes.view()));
-
-  if (const auto rels = by_key.find(std::string(kPackageRelationshipsKey)); rels != by_key.end()) {
-    TAVRO_ASSIGN_OR_RETURN(package.package_relationships, read_relationships_xml(table[rels->second].bytes.view()));
-  }
-
-  // Relationship parts in byte-wise order of their stored names, so which of two
-  // parts for one source survives (the later) never depends on a hash seed.
-  std::vector<size_t> rel_parts;
-  for (size_t i = 0; i < table.size(); ++i)
-    if (is_relationships_key(table[i].key) && table[i].key != kPackageRelationshipsKey) rel_parts.push_back(i);
-  std::sort(rel_parts.begin(), rel_parts.end(),
-            [&](size_t a, size_t b) { return table[a].stored < table[b].stored; });
-  std::unordered_map<std::string, std::string> source_by_key;  // key -> stored source name
-  for (const size_t i : rel_parts) {
-    TAVRO_ASSIGN_OR_RETURN(RelationshipSet set, read_relationships_xml(table[i].bytes.view()));
-    std::string source_name = source_part_of_relationships_part(table[i].stored);
-    std::string key = part_name_key(source_name);
-    if (const auto prev = source_by_key.find(key); prev != source_by_key.end()) {
-      package.relationships_by_part.erase(prev->second);
-      source_by_key.erase(prev);
-    }
-    source_by_key.emplace(std::move(key), source_name);
-    package.relationships_by_part.insert_or_assign(std::move(source_name), std::move(set));
-  }
-
-  std::string content_types_bytes(table[ct->second].bytes.view());
-  for (RawEntry& raw : table) {
-    if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
-      continue;
-    // The inflated buffer becomes the part's bytes as it is, without a copy.
-    package.parts.emplace("/" + raw.stored, SharedBytes(std::move(raw.bytes)));
-  }
-  // The maps as read are those of a second parse of the same bytes; the parser is
-  // deterministic, so a copy of the first parse is that result.
-  package.content_types_as_read = ContentTypesAsRead{std::move(content_types_bytes), package.content_types};
-  return package;
+  if (!assembly.made) assembly.run();
+  return std::move(*assembly.made);
 }
 
-Result<Package, OpcError> read_package_from_bytes(std::string_view bytes) {
+Result<Package, OpcError> read_package_from_bytes(std::string_view bytes, const PackageReadOptions& options) {
   MemoryZipSource source(bytes);
-  return read_package_from_source(source, kMaxTotalUncompressedSize);
+  return read_package_from_source(source, kMaxTotalUncompressedSize, options);
 }
 
 Result<Package, OpcError> read_package_from_file(FileHandle file) {

@@ -12,6 +12,8 @@
 // read half-way would be written back with what they skipped lost.
 #include "document/open/load_document.h"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "oxml/styles/default_styles.h"
 #include "opc/content_types.h"
 #include "opc/package_reader.h"
+#include "opc/part_name.h"
 #include "xml/reader.h"
 
 namespace tavro::document {
@@ -72,11 +75,36 @@ std::optional<std::string> related_part_name(const std::vector<opc::Relationship
   return std::nullopt;
 }
 
-// Whether parts are in the strict vocabulary, the root of each looked at once: the open
-// asks it of a part when it plans the early reads and again when it models the part.
-// Keyed by the part's bytes in the package, which stay where they are for the open.
-class StrictVocabularyParts {
+// What the open looks up in the package's parts. A part is found by the key of its name
+// as opc::part_data finds it (the first stored name in byte order with that key), from
+// an index made once, since the open asks for each part several times. Whether a part
+// is in the strict vocabulary is asked when the open plans the early reads and again
+// when it models the part, so the root of each is looked at once, keyed by the part's
+// bytes, which stay where they are for the open (the package does not change).
+class PartLooks {
  public:
+  explicit PartLooks(const opc::Package& package) {
+    std::string key;
+    index_.reserve(package.parts.size());
+    for (const auto& [name, bytes] : package.parts) {
+      opc::assign_part_name_key(name, key);
+      index_.emplace(key, &bytes);  // the first of a key stays
+    }
+  }
+
+  const SharedBytes* find(std::string_view name) const {
+    const auto it = index_.find(opc::part_name_key(name));
+    return it == index_.end() ? nullptr : it->second;
+  }
+  std::optional<std::string_view> part_data(std::string_view name) const {
+    const SharedBytes* bytes = find(name);
+    if (bytes == nullptr) return std::nullopt;
+    return bytes->view();
+  }
+
+  // What a look at the root of these bytes made elsewhere found.
+  void know(std::string_view bytes, bool strict) { known_.push_back({bytes.data(), bytes.size(), strict}); }
+
   bool is_strict(std::string_view bytes) {
     for (const Known& k : known_)
       if (k.data == bytes.data() && k.size == bytes.size()) return k.strict;
@@ -91,17 +119,18 @@ class StrictVocabularyParts {
     size_t size;
     bool strict;
   };
-  std::vector<Known> known_;  // a dozen parts at most
+  std::vector<Known> known_;  // a dozen parts or so
+  std::unordered_map<std::string, const SharedBytes*> index_;
 };
 
 // The bytes of a related part to model: nothing when relationship or part is missing,
 // or when the part is in the strict vocabulary, which is then listed as kept as read.
-std::optional<std::string_view> modelled_part_bytes(WordDocument& document, StrictVocabularyParts& strict,
+std::optional<std::string_view> modelled_part_bytes(WordDocument& document, PartLooks& looks,
                                                     const std::optional<std::string>& name) {
   if (!name) return std::nullopt;
-  const std::optional<std::string_view> bytes = opc::part_data(document.package, *name);
+  const std::optional<std::string_view> bytes = looks.part_data(*name);
   if (!bytes) return std::nullopt;
-  if (strict.is_strict(*bytes)) {
+  if (looks.is_strict(*bytes)) {
     document.strict_vocabulary_parts.push_back(*name);
     return std::nullopt;
   }
@@ -112,10 +141,10 @@ std::optional<std::string_view> modelled_part_bytes(WordDocument& document, Stri
 // be modelled (above); a reader failure is Oxml naming the part.
 template <class Model, class Reader>
 Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocument& document,
-                                                                        StrictVocabularyParts& strict,
+                                                                        PartLooks& looks,
                                                                         const std::optional<std::string>& name,
                                                                         Reader read) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, strict, name);
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, looks, name);
   if (!bytes) return std::optional<Model>();
   auto model = read(*bytes);
   if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), *name));
@@ -125,10 +154,10 @@ Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocum
 // A model read from the part `name` (which the package holds when there is a model),
 // tracked from its stored bytes.
 template <class Model>
-std::optional<TrackedPart<Model>> tracked_as_read(const WordDocument& document, std::optional<Model> model,
+std::optional<TrackedPart<Model>> tracked_as_read(const PartLooks& looks, std::optional<Model> model,
                                                   const std::optional<std::string>& name) {
   if (!model) return std::nullopt;
-  return TrackedPart<Model>::as_read(std::move(*model), *opc::shared_part_data(document.package, *name));
+  return TrackedPart<Model>::as_read(std::move(*model), *looks.find(*name));
 }
 
 // The model `read` makes of a part whose model may be absent: a reader failure leaves
@@ -142,10 +171,10 @@ std::optional<Model> model_or_nothing(std::string_view bytes) {
 
 // A related part whose model may be absent, read now or taken from its early read.
 template <class Model, auto read>
-std::optional<Model> read_optional_related_part(WordDocument& document, StrictVocabularyParts& strict,
+std::optional<Model> read_optional_related_part(WordDocument& document, PartLooks& looks,
                                                 const std::optional<std::string>& name,
                                                 detail::EarlyPartRead<Model>& early) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, strict, name);
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, looks, name);
   if (!bytes) return std::nullopt;
   auto model = early.take(*bytes, read);
   if (!model) return std::nullopt;
@@ -156,46 +185,34 @@ std::optional<Model> read_optional_related_part(WordDocument& document, StrictVo
 // when first asked for (document/model/lazy_model.h). Its failure could never fail the
 // open, so reading it later changes no outcome.
 template <class Model, auto read>
-LazyModel<Model> defer_optional_related_part(WordDocument& document, StrictVocabularyParts& strict,
+LazyModel<Model> defer_optional_related_part(WordDocument& document, PartLooks& looks,
                                              const std::optional<std::string>& name) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, strict, name);
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, looks, name);
   if (!bytes) return std::nullopt;
-  return LazyModel<Model>::deferred(*opc::shared_part_data(document.package, *name), &model_or_nothing<Model, read>);
-}
-
-// The declarations of the first element's start tag of a part.
-Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes) {
-  xml::Reader reader(bytes);
-  for (;;) {
-    auto event = reader.next();
-    if (!event) return Err(DocumentError::other(str_cat({"invalid XML root: ", event.error().to_string()})));
-    if (event->is_eof()) return Err(DocumentError::other("XML part has no root namespace owner"));
-    if (event->is_tag()) {
-      TAVRO_ASSIGN_OR_RETURN(NamespaceScope declarations, namespace_declarations_of_start_tag(event->content));
-      return declarations;
-    }
-  }
+  return LazyModel<Model>::deferred(*looks.find(*name), &model_or_nothing<Model, read>);
 }
 
 // The bytes of a part to read early: none when the relationship or the part is missing
 // or the part is in the strict vocabulary (the open then reads nothing of it).
-std::string_view early_read_bytes(const opc::Package& package, StrictVocabularyParts& strict,
-                                  const std::optional<std::string>& name) {
+std::string_view early_read_bytes(PartLooks& looks, const std::optional<std::string>& name) {
   if (!name) return {};
-  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
-  if (!bytes || strict.is_strict(*bytes)) return {};
+  const std::optional<std::string_view> bytes = looks.part_data(*name);
+  if (!bytes || looks.is_strict(*bytes)) return {};
   return *bytes;
 }
 
-Result<void, DocumentError> load_footnotes(WordDocument& document, StrictVocabularyParts& strict,
-                                           detail::EarlyPartRead<oxml::NotesPart>& early) {
+Result<void, DocumentError> load_footnotes(WordDocument& document, PartLooks& looks,
+                                           detail::EarlyPartRead<oxml::NotesPart>& early,
+                                           detail::GuessedPartReads* guessed) {
   document.footnotes_part_name = related_part_name(relationships_of(document.package, document.main_part_name),
                                                    document.main_part_name, kFootnotesRelationshipType);
   if (!document.footnotes_part_name) return Ok{};
-  const std::optional<std::string_view> bytes = opc::part_data(document.package, *document.footnotes_part_name);
+  const std::optional<std::string_view> bytes = looks.part_data(*document.footnotes_part_name);
   if (!bytes) return Ok{};
-  TAVRO_ASSIGN_OR_RETURN(document.footnotes_namespace_declarations, root_start_tag_declarations(*bytes));
-  if (strict.is_strict(*bytes)) {
+  TAVRO_ASSIGN_OR_RETURN(document.footnotes_namespace_declarations,
+                         guessed != nullptr ? guessed->footnotes_root.take(*bytes, detail::root_start_tag_declarations)
+                                            : detail::root_start_tag_declarations(*bytes));
+  if (looks.is_strict(*bytes)) {
     // Kept as read like an unreadable part: its bytes stay and its notes cannot be edited.
     document.strict_vocabulary_parts.push_back(*document.footnotes_part_name);
     document.footnotes_read_error = "the part is in the strict vocabulary, which is kept as read";
@@ -309,7 +326,12 @@ Result<void, DocumentError> check_glossary_target(std::string_view main_part_nam
   return Ok{};
 }
 
-Result<WordDocument, DocumentError> load_document_from_package(opc::Package package) {
+namespace {
+
+// The open of a package; `guessed` holds reads made before it was assembled (they are
+// taken only where they fit, see detail::GuessedPartReads), or is null.
+Result<WordDocument, DocumentError> load_package(opc::Package package, detail::GuessedPartReads* guessed,
+                                                 unsigned max_threads) {
   WordDocument document;
   TAVRO_ASSIGN_OR_RETURN(MainDocumentPart main, resolve_main_document_part(package));
   document.package = std::move(package);
@@ -317,9 +339,12 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   const opc::Package& pkg = document.package;
   const std::string& main_name = document.main_part_name;
 
-  const std::optional<std::string_view> main_bytes = opc::part_data(pkg, main_name);
+  PartLooks looks(pkg);
+  const std::optional<std::string_view> main_bytes = looks.part_data(main_name);
   if (!main_bytes) return Err(DocumentError::no_document_part());
-  TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(*main_bytes));
+  TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes,
+                         guessed != nullptr ? guessed->main_roots.take(*main_bytes, scan_main_part_root_namespaces)
+                                            : scan_main_part_root_namespaces(*main_bytes));
   document.root_namespace_declarations = std::move(scopes.root_declarations);
   document.shadowing_namespace_declarations = std::move(scopes.body_declarations);
   document.body_namespace_scope = std::move(scopes.body_scope);
@@ -329,21 +354,42 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
     return related_part_name(pkg.package_relationships.relationships, kPackageSource, type);
   };
 
-  StrictVocabularyParts strict;
-  const bool main_is_strict = strict.is_strict(*main_bytes);
+  if (guessed != nullptr) {
+    for (const detail::GuessedPartReads::Root& root : guessed->roots)
+      if (root.seen) looks.know(root.bytes, root.strict);
+  }
+  const bool main_is_strict = looks.is_strict(*main_bytes);
   detail::EarlyPartReads early;
   if (!main_is_strict) early.body.bytes = *main_bytes;
-  early.styles.bytes = early_read_bytes(pkg, strict, main_related(kStylesRelationshipType));
-  early.numbering.bytes = early_read_bytes(pkg, strict, main_related(kNumberingRelationshipType));
-  early.settings.bytes = early_read_bytes(pkg, strict, main_related(kSettingsRelationshipType));
-  early.footnotes.bytes = early_read_bytes(pkg, strict, main_related(kFootnotesRelationshipType));
-  early.comments.bytes = early_read_bytes(pkg, strict, main_related(kCommentsRelationshipType));
-  early.core_properties.bytes = early_read_bytes(pkg, strict, package_related(kCorePropertiesRelationshipType));
-  early.app_properties.bytes = early_read_bytes(pkg, strict, package_related(kAppPropertiesRelationshipType));
-  early.custom_properties.bytes = early_read_bytes(pkg, strict, package_related(kCustomPropertiesRelationshipType));
+  early.styles.bytes = early_read_bytes(looks, main_related(kStylesRelationshipType));
+  early.numbering.bytes = early_read_bytes(looks, main_related(kNumberingRelationshipType));
+  early.settings.bytes = early_read_bytes(looks, main_related(kSettingsRelationshipType));
+  early.footnotes.bytes = early_read_bytes(looks, main_related(kFootnotesRelationshipType));
+  early.comments.bytes = early_read_bytes(looks, main_related(kCommentsRelationshipType));
+  early.core_properties.bytes = early_read_bytes(looks, package_related(kCorePropertiesRelationshipType));
+  early.app_properties.bytes = early_read_bytes(looks, package_related(kAppPropertiesRelationshipType));
+  early.custom_properties.bytes = early_read_bytes(looks, package_related(kCustomPropertiesRelationshipType));
+  if (guessed != nullptr) {
+    early.body.adopt(guessed->reads.body);
+    early.styles.adopt(guessed->reads.styles);
+    early.numbering.adopt(guessed->reads.numbering);
+    early.settings.adopt(guessed->reads.settings);
+    early.footnotes.adopt(guessed->reads.footnotes);
+    early.comments.adopt(guessed->reads.comments);
+    early.core_properties.adopt(guessed->reads.core_properties);
+    early.app_properties.adopt(guessed->reads.app_properties);
+    early.custom_properties.adopt(guessed->reads.custom_properties);
+  }
   early.inventory.package = &pkg;
   if (!main_is_strict) early.inventory.main_part_read_as_document = *main_bytes;
-  detail::read_parts_early(early);
+  // The guessed inventory was made of this package before the reader handed it over.
+  if (guessed != nullptr && guessed->reads.inventory.result &&
+      guessed->reads.inventory.main_part_read_as_document.data() == early.inventory.main_part_read_as_document.data() &&
+      guessed->reads.inventory.main_part_read_as_document.size() == early.inventory.main_part_read_as_document.size()) {
+    early.inventory.result = std::move(guessed->reads.inventory.result);
+    early.inventory.scan = guessed->reads.inventory.scan;
+  }
+  detail::read_parts_early(early, max_threads);
 
   std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
   if (main_is_strict) {
@@ -359,58 +405,58 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   } else {
     auto body = early.body.take(*main_bytes, [](std::string_view b) { return oxml::read_document_part(b); });
     if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
-    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *opc::shared_part_data(pkg, main_name));
+    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *looks.find(main_name));
     main_part_read_as_document = *main_bytes;
   }
 
   document.styles_part_name = main_related(kStylesRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
                          read_required_related_part<oxml::CT_Styles>(
-                             document, strict, document.styles_part_name,
+                             document, looks, document.styles_part_name,
                              [&](std::string_view b) { return early.styles.take(b, detail::read_styles); }));
   if (styles) {
-    document.styles = *tracked_as_read(document, std::move(styles), document.styles_part_name);
+    document.styles = *tracked_as_read(looks, std::move(styles), document.styles_part_name);
   } else {
     document.styles = oxml::build_default_styles();
   }
   document.numbering_part_name = main_related(kNumberingRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
                          read_required_related_part<oxml::CT_Numbering>(
-                             document, strict, document.numbering_part_name,
+                             document, looks, document.numbering_part_name,
                              [&](std::string_view b) { return early.numbering.take(b, detail::read_numbering); }));
-  document.numbering = tracked_as_read(document, std::move(numbering), document.numbering_part_name);
+  document.numbering = tracked_as_read(looks, std::move(numbering), document.numbering_part_name);
   document.settings_part_name = main_related(kSettingsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
                          read_required_related_part<oxml::CT_Settings>(
-                             document, strict, document.settings_part_name,
+                             document, looks, document.settings_part_name,
                              [&](std::string_view b) { return early.settings.take(b, detail::read_settings); }));
-  document.settings = tracked_as_read(document, std::move(settings), document.settings_part_name);
+  document.settings = tracked_as_read(looks, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);
-  document.theme = defer_optional_related_part<drawing::Theme, drawing::read_theme_part>(document, strict, document.theme_part_name);
+  document.theme = defer_optional_related_part<drawing::Theme, drawing::read_theme_part>(document, looks, document.theme_part_name);
   document.font_table_part_name = main_related(kFontTableRelationshipType);
   document.font_table = defer_optional_related_part<oxml::CT_FontsList, oxml::read_font_table_part>(
-      document, strict, document.font_table_part_name);
+      document, looks, document.font_table_part_name);
   document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
   document.core_properties = read_optional_related_part<oxml::CoreProperties, oxml::read_core_properties_part>(
-      document, strict, document.core_properties_part_name, early.core_properties);
+      document, looks, document.core_properties_part_name, early.core_properties);
   document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
   document.app_properties = read_optional_related_part<oxml::AppProperties, oxml::read_app_properties_part>(
-      document, strict, document.app_properties_part_name, early.app_properties);
+      document, looks, document.app_properties_part_name, early.app_properties);
   document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
   document.custom_properties = read_optional_related_part<oxml::CustomProperties, oxml::read_custom_properties_part>(
-      document, strict, document.custom_properties_part_name, early.custom_properties);
+      document, looks, document.custom_properties_part_name, early.custom_properties);
 
-  TAVRO_TRY(load_footnotes(document, strict, early.footnotes));
+  TAVRO_TRY(load_footnotes(document, looks, early.footnotes, guessed));
   document.comments_part_name = main_related(kCommentsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments, read_required_related_part<oxml::CommentsPartModel>(
-                                                document, strict, document.comments_part_name, [&](std::string_view b) {
+                                                document, looks, document.comments_part_name, [&](std::string_view b) {
                                                   return early.comments.take(b, oxml::read_comments_part);
                                                 }));
   document.comments_extended_part_name = main_related(kCommentsExtendedRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments_extended,
                          read_required_related_part<oxml::CommentsExtendedPartModel>(
-                             document, strict, document.comments_extended_part_name, oxml::read_comments_extended_part));
+                             document, looks, document.comments_extended_part_name, oxml::read_comments_extended_part));
   TAVRO_TRY(load_glossary(document));
 
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);
@@ -422,16 +468,23 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   return document;
 }
 
+}  // namespace
+
+Result<WordDocument, DocumentError> load_document_from_package(opc::Package package) {
+  return load_package(std::move(package), nullptr, 0);
+}
+
 Result<WordDocument, DocumentError> open_document_from_path(std::string_view path) {
   auto package = opc::read_package_from_path(path);
   if (!package) return Err(DocumentError(std::move(package).error()));
   return load_document_from_package(std::move(*package));
 }
 
-Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view bytes) {
-  auto package = opc::read_package_from_bytes(bytes);
+Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view bytes, unsigned max_threads) {
+  detail::GuessedPartReads guesses;
+  auto package = opc::read_package_from_bytes(bytes, {&guesses, max_threads});
   if (!package) return Err(DocumentError(std::move(package).error()));
-  return load_document_from_package(std::move(*package));
+  return load_package(std::move(*package), &guesses, max_threads);
 }
 
 }  // namespace tavro::document

@@ -76,8 +76,12 @@ struct MainDocumentPart {
 // wrapping the package layer's Io error; then the package reader's errors as Opc.
 [[nodiscard]] Result<WordDocument, DocumentError> open_document_from_path(std::string_view path);
 
-// The same from archive bytes in memory (which need live only for the call).
-[[nodiscard]] Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view bytes);
+// The same from archive bytes in memory (which need live only for the call). The parts
+// that usually carry the models are read while the archive is inflated. `max_threads`
+// caps the threads of the open (0: the CPUs the process may use); the document and the
+// errors never depend on it.
+[[nodiscard]] Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view bytes,
+                                                                          unsigned max_threads = 0);
 
 }  // namespace tavro::document
 

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
 #include "support/zip_builder.h"
 
 namespace tavro::opc {
@@ -19,8 +25,7 @@ const std::string kRels =
     "<Relationship Id=\"rId1\" Type=\"t\" Target=\"word/document.xml\"/></Relationships>";
 
 // Part names, relationship sources and the package relationship count, or the error.
-std::string dump(const std::vector<TestEntry>& entries) {
-  auto p = read_package_from_bytes(build_zip(entries));
+std::string describe(const Result<Package, OpcError>& p) {
   if (!p) return error_text(p.error());
   std::string out = "parts:";
   for (const auto& [name, bytes] : p->parts) out += " " + name;
@@ -29,6 +34,7 @@ std::string dump(const std::vector<TestEntry>& entries) {
   out += " package:" + std::to_string(p->package_relationships.relationships.size());
   return out;
 }
+std::string dump(const std::vector<TestEntry>& entries) { return describe(read_package_from_bytes(build_zip(entries))); }
 
 TEST(PackageReader, EntriesBecomePartsAndModels) {
   const struct {
@@ -186,6 +192,84 @@ TEST(PackageReader, ConcurrentInflateReportsTheFirstFailureInArchiveOrder) {
     const auto [memory, file] = memory_and_file_outcomes(build_zip(c.entries));
     EXPECT_EQ(memory, c.expected) << c.what;
     EXPECT_EQ(file, c.expected) << c.what;
+  }
+}
+
+// A hook that asks for every entry whose name starts with "a" or "c" and records what
+// it was given; optionally throwing from both calls.
+class RecordingHook final : public InflatedEntryHook {
+ public:
+  explicit RecordingHook(bool throws) : throws_(throws) {}
+  uint64_t work_for(std::string_view name, uint64_t size) override {
+    return name.starts_with('a') || name.starts_with('c') ? size + 1 : 0;
+  }
+  void inflated(std::string_view name, std::string_view bytes) override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      seen_.emplace(std::string(name), bytes);
+    }
+    if (throws_) throw std::runtime_error("hook");
+  }
+  void package_ready(const Package& package) override {
+    ready_ = &package;
+    if (throws_) throw std::runtime_error("hook");
+  }
+  std::map<std::string, std::string_view> seen_;
+  const Package* ready_ = nullptr;
+
+ private:
+  bool throws_;
+  std::mutex mutex_;
+};
+
+// A hook sees each entry it asked for once, with the very bytes the package holds for
+// it, and the package when it is made; it changes nothing the read returns, on any
+// number of threads, even when it throws, and sees nothing of a directory that fails.
+TEST(PackageReader, AHookSeesTheEntriesItAskedForAndChangesNothing) {
+  const auto entry = [](std::string name, uint32_t seed) { return TestEntry{std::move(name), incompressible(9000, seed)}; };
+  TestEntry bad = entry("b", 8);
+  bad.crc = 1234;
+  const struct {
+    const char* what;
+    std::vector<TestEntry> entries;
+    bool hooked;  // whether the hook is shown entries at all
+  } cases[] = {
+      {"good", {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRels}, entry("a", 1), entry("c", 2), entry("d", 3)},
+       true},
+      {"small", {{"[Content_Types].xml", kTypes}, {"a", "tiny"}, {"c", "tiny too"}}, true},
+      {"a read fails", {{"[Content_Types].xml", kTypes}, entry("a", 1), bad, entry("c", 3)}, true},
+      {"bad relationships", {{"[Content_Types].xml", kTypes}, {"_rels/.rels", "<x"}, entry("a", 1), entry("c", 2)},
+       true},
+      {"a duplicate name", {{"[Content_Types].xml", kTypes}, entry("a", 1), entry("c", 2), entry("A", 4)}, false},
+  };
+  for (const auto& c : cases) {
+    const std::string archive = build_zip(c.entries);
+    const std::string expected = dump(c.entries);
+    for (const unsigned threads : {1u, 2u, 4u, 0u}) {
+      for (const bool throws : {false, true}) {
+        RecordingHook hook(throws);
+        auto p = read_package_from_bytes(archive, {&hook, threads});
+        const std::string what = std::string(c.what) + " threads " + std::to_string(threads) + (throws ? " throwing" : "");
+        EXPECT_EQ(describe(p), expected) << what;
+        if (!p) {
+          EXPECT_EQ(hook.ready_, nullptr) << what;
+          if (!c.hooked) {
+            EXPECT_TRUE(hook.seen_.empty()) << what;
+          }
+          continue;
+        }
+        EXPECT_NE(hook.ready_, nullptr) << what;
+        size_t asked = 0;
+        for (const auto& [name, bytes] : p->parts) {
+          if (name[1] != 'a' && name[1] != 'c') continue;
+          ++asked;
+          ASSERT_TRUE(hook.seen_.contains(name.substr(1))) << what << " " << name;
+          EXPECT_EQ(hook.seen_[name.substr(1)].data(), bytes.data()) << what << " " << name;
+          EXPECT_EQ(hook.seen_[name.substr(1)].size(), bytes.size()) << what << " " << name;
+        }
+        EXPECT_EQ(hook.seen_.size(), asked) << what;
+      }
+    }
   }
 }
 

@@ -1,5 +1,8 @@
 // Tested by tests/cpp/document/open/early_part_reads_test.cpp.
 //
+// Guesses are matched by the stored name alone, exactly: a part under any other name
+// costs nothing here and is read by read_parts_early as it always was.
+//
 // The largest part is claimed first, so that the open waits at the end for a short read
 // rather than a long one. The readers keep their working tables per thread and install
 // them for the outermost read, so a read on a helper shares nothing with another. A
@@ -13,7 +16,11 @@
 #include <vector>
 
 #include "core/parallel_jobs.h"
+#include "core/str_cat.h"
 #include "document/open/detail/part_model_memo.h"
+#include "document/open/load_document.h"
+#include "oxml/common/strict_vocabulary.h"
+#include "xml/reader.h"
 
 namespace tavro::document::detail {
 
@@ -50,27 +57,162 @@ void clear_part_model_memos() {
   settings_memo().clear();
 }
 
+Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes) {
+  xml::Reader reader(bytes);
+  for (;;) {
+    auto event = reader.next();
+    if (!event) return Err(DocumentError::other(str_cat({"invalid XML root: ", event.error().to_string()})));
+    if (event->is_eof()) return Err(DocumentError::other("XML part has no root namespace owner"));
+    if (event->is_tag()) {
+      TAVRO_ASSIGN_OR_RETURN(NamespaceScope declarations, namespace_declarations_of_start_tag(event->content));
+      return declarations;
+    }
+  }
+}
+
+namespace {
+
+enum class Guessed {
+  Body,
+  Styles,
+  Numbering,
+  Settings,
+  Footnotes,
+  Comments,
+  Core,
+  App,
+  Custom,
+  // Only looked at for the strict vocabulary: read later, or read as the open reaches them.
+  CommentsExtended,
+  Theme,
+  FontTable,
+  None,
+};
+static_assert(static_cast<size_t>(Guessed::None) == GuessedPartReads::kNames);
+
+Guessed guessed_part(std::string_view stored_name) {
+  static constexpr std::pair<std::string_view, Guessed> kNames[] = {
+      {"word/document.xml", Guessed::Body},
+      {"word/styles.xml", Guessed::Styles},
+      {"word/numbering.xml", Guessed::Numbering},
+      {"word/settings.xml", Guessed::Settings},
+      {"word/footnotes.xml", Guessed::Footnotes},
+      {"word/comments.xml", Guessed::Comments},
+      {"docProps/core.xml", Guessed::Core},
+      {"docProps/app.xml", Guessed::App},
+      {"docProps/custom.xml", Guessed::Custom},
+      {"word/commentsExtended.xml", Guessed::CommentsExtended},
+      {"word/theme/theme1.xml", Guessed::Theme},
+      {"word/fontTable.xml", Guessed::FontTable},
+  };
+  for (const auto& [name, part] : kNames)
+    if (name == stored_name) return part;
+  return Guessed::None;
+}
+
+// What the look at a root costs, against the bytes of a read.
+constexpr uint64_t kRootLookWork = 256;
+// A part this long under a usual name is not read on a guess: a package may hold such a
+// part without relating it, and the open would then never have paid for its model.
+constexpr uint64_t kGuessedReadMaximum = uint64_t{8} << 20;
+
+}  // namespace
+
+uint64_t GuessedPartReads::work_for(std::string_view stored_name, uint64_t uncompressed_size) {
+  const Guessed part = guessed_part(stored_name);
+  if (part == Guessed::None) return 0;
+  if (part > Guessed::Custom || uncompressed_size > kGuessedReadMaximum ||
+      (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum))
+    return kRootLookWork;
+  return uncompressed_size;
+}
+
+void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
+  const Guessed part = guessed_part(stored_name);
+  if (part == Guessed::None) return;
+  const bool strict = oxml::is_strict_vocabulary_part(bytes);
+  roots[static_cast<size_t>(part)] = Root{bytes, strict, true};
+  if (part == Guessed::Body) {
+    main_roots.bytes = bytes;
+    main_roots.result = scan_main_part_root_namespaces(bytes);
+  } else if (part == Guessed::Footnotes) {
+    footnotes_root.bytes = bytes;
+    footnotes_root.result = root_start_tag_declarations(bytes);
+  }
+  if (strict || bytes.size() > kGuessedReadMaximum) return;
+  const auto guess = [bytes](auto& slot, auto read) {
+    slot.bytes = bytes;
+    slot.result = read(bytes);
+  };
+  switch (part) {
+    case Guessed::Body:
+      // A long body is left to the chunked read.
+      if (bytes.size() < oxml::kBodyChunkMinimum) guess(reads.body, oxml::read_document_part);
+      return;
+    case Guessed::Styles:
+      return guess(reads.styles, read_styles);
+    case Guessed::Numbering:
+      return guess(reads.numbering, read_numbering);
+    case Guessed::Settings:
+      return guess(reads.settings, read_settings);
+    case Guessed::Footnotes:
+      return guess(reads.footnotes, oxml::read_notes_part);
+    case Guessed::Comments:
+      return guess(reads.comments, oxml::read_comments_part);
+    case Guessed::Core:
+      return guess(reads.core_properties, oxml::read_core_properties_part);
+    case Guessed::App:
+      return guess(reads.app_properties, oxml::read_app_properties_part);
+    case Guessed::Custom:
+      return guess(reads.custom_properties, oxml::read_custom_properties_part);
+    case Guessed::CommentsExtended:
+    case Guessed::Theme:
+    case Guessed::FontTable:
+    case Guessed::None:
+      return;
+  }
+}
+
+void GuessedPartReads::package_ready(const opc::Package& package) {
+  // The open fails before it asks for the inventory when the main part does not resolve.
+  auto main = resolve_main_document_part(package);
+  if (!main) return;
+  const std::optional<std::string_view> bytes = opc::part_data(package, main->name);
+  // The inventory of a long body is made beside its chunks by read_parts_early, sooner
+  // than after the last entry is inflated here.
+  if (!bytes || bytes->size() >= oxml::kBodyChunkMinimum) return;
+  reads.inventory.package = &package;
+  // The hint the open asks with (see EarlyInventory): the main part unless it is strict.
+  // (The look the body's entry makes may still be running on another thread.)
+  if (!oxml::is_strict_vocabulary_part(*bytes)) reads.inventory.main_part_read_as_document = *bytes;
+  reads.inventory.result = build_story_identifier_inventory(package, &reads.inventory.scan,
+                                                            reads.inventory.main_part_read_as_document);
+}
+
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   struct Job {
     size_t size;
     std::function<void()> run;
   };
   std::optional<oxml::DocumentPartRead> body;
-  if (reads.body.bytes.size() >= oxml::kBodyChunkMinimum) body.emplace(reads.body.bytes, oxml::kBodyChunkBytes);
+  if (!reads.body.result && reads.body.bytes.size() >= oxml::kBodyChunkMinimum)
+    body.emplace(reads.body.bytes, oxml::kBodyChunkBytes);
+  // A part read before (by a guess) is not read again.
+  const auto pending = [](const auto& read) { return read.result ? size_t{0} : read.bytes.size(); };
   std::array<Job, 9> all = {{
-      {reads.body.bytes.size(),
+      {pending(reads.body),
        [&] { reads.body.result = body ? body->finish() : oxml::read_document_part(reads.body.bytes); }},
-      {reads.styles.bytes.size(), [&] { reads.styles.result = read_styles(reads.styles.bytes); }},
-      {reads.numbering.bytes.size(),
+      {pending(reads.styles), [&] { reads.styles.result = read_styles(reads.styles.bytes); }},
+      {pending(reads.numbering),
        [&] { reads.numbering.result = read_numbering(reads.numbering.bytes); }},
-      {reads.settings.bytes.size(), [&] { reads.settings.result = read_settings(reads.settings.bytes); }},
-      {reads.footnotes.bytes.size(), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
-      {reads.comments.bytes.size(), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
-      {reads.core_properties.bytes.size(),
+      {pending(reads.settings), [&] { reads.settings.result = read_settings(reads.settings.bytes); }},
+      {pending(reads.footnotes), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
+      {pending(reads.comments), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
+      {pending(reads.core_properties),
        [&] { reads.core_properties.result = oxml::read_core_properties_part(reads.core_properties.bytes); }},
-      {reads.app_properties.bytes.size(),
+      {pending(reads.app_properties),
        [&] { reads.app_properties.result = oxml::read_app_properties_part(reads.app_properties.bytes); }},
-      {reads.custom_properties.bytes.size(),
+      {pending(reads.custom_properties),
        [&] { reads.custom_properties.result = oxml::read_custom_properties_part(reads.custom_properties.bytes); }},
   }};
   const size_t chunks = body ? body->chunk_count() : 0;
@@ -101,7 +243,7 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
                   reads.inventory.result = build_story_identifier_inventory(
                       *reads.inventory.package, &reads.inventory.scan, reads.inventory.main_part_read_as_document);
                 }};
-  if (reads.inventory.package != nullptr) jobs.push_back(&inventory);
+  if (reads.inventory.package != nullptr && !reads.inventory.result) jobs.push_back(&inventory);
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job* a, const Job* b) { return a->size > b->size; });
   // A read that throws (out of memory) is left to the open, which reads the part again
   // on its own thread where the failure meets the caller as it would have; a chunk that

@@ -17,7 +17,9 @@
 #ifndef TAVRO_DOCUMENT_OPEN_DETAIL_EARLY_PART_READS_H_
 #define TAVRO_DOCUMENT_OPEN_DETAIL_EARLY_PART_READS_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,7 +27,10 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
+#include "document/merge/namespace_scope.h"
+#include "document/scan/root_namespaces.h"
 #include "opc/package.h"
+#include "opc/package_reader.h"
 #include "oxml/body/document_part.h"
 #include "oxml/comments/comments_part.h"
 #include "oxml/docprops/app_properties.h"
@@ -61,6 +66,14 @@ struct EarlyPartRead {
       return r;
     }
     return read(part);
+  }
+
+  // Takes the result a guess made when it was made from the bytes set here.
+  void adopt(EarlyPartRead& guess) {
+    if (guess.result && !bytes.empty() && guess.bytes.data() == bytes.data() && guess.bytes.size() == bytes.size()) {
+      result = std::move(guess.result);
+    }
+    guess.result.reset();
   }
 };
 
@@ -112,10 +125,65 @@ Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes);
 // Forgets what those memos hold (for the tests).
 void clear_part_model_memos();
 
-// Reads every part whose bytes are set, on several threads, when there are at least
-// two and they hold kEarlyReadMinimum bytes or more, and then also makes the inventory
-// when its package is set; otherwise reads and makes none. `max_threads` caps the
-// threads (0: the CPUs the process may use); the results never depend on it.
+// A result made of a part's bytes beside the reads, handed over once to the open when
+// it asks for the same bytes (by address and size), else made then.
+template <class T, class E>
+struct BytesKeyedResult {
+  std::string_view bytes;
+  std::optional<Result<T, E>> result;
+
+  template <class Make>
+  Result<T, E> take(std::string_view of, Make make) {
+    if (result && of.data() == bytes.data() && of.size() == bytes.size()) {
+      Result<T, E> r = std::move(*result);
+      result.reset();
+      return r;
+    }
+    return make(of);
+  }
+};
+
+// The declarations of the first element's start tag of a part.
+Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes);
+
+// The reads of the parts that usually carry the models, by the names producers give
+// them (word/styles.xml and so on), made while the package is read: each as soon as
+// its entry is inflated, on the thread that inflated it (opc::InflatedEntryHook). A
+// guess is only a guess: the open resolves the parts through their relationships as
+// ever and adopts a result (EarlyPartRead::adopt) only when it was made from the very
+// bytes it resolved to, so a part under another name, in the strict vocabulary, or of
+// a package that fails is read as before, and this read is work lost. A body too long
+// to read on one thread is left to the chunked read of read_parts_early, and so is the
+// identifier inventory of its package; any other package's inventory is made as soon as
+// the package is, beside the reads still running, and the open adopts it for the package
+// it was made of, which the package reader hands over moved.
+// The other questions the open asks of a part's bytes alone are answered here too: the
+// strict-vocabulary look at its root, and the root declarations of the main part and the
+// footnotes. A part in the strict vocabulary is not read.
+class GuessedPartReads final : public opc::InflatedEntryHook {
+ public:
+  uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) override;
+  void inflated(std::string_view stored_name, std::string_view bytes) override;
+  void package_ready(const opc::Package& package) override;
+
+  struct Root {
+    std::string_view bytes;
+    bool strict = false;
+    bool seen = false;  // the look was made
+  };
+  static constexpr size_t kNames = 12;
+
+  EarlyPartReads reads;
+  std::array<Root, kNames> roots;  // one per usual name
+  BytesKeyedResult<MainPartRootNamespaces, MergeError> main_roots;
+  BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
+};
+
+// Reads every part whose bytes are set and that has no result yet, on several threads,
+// when there are at least two and they hold kEarlyReadMinimum bytes or more, and then
+// also makes the inventory when its package is set and it has none; otherwise reads and
+// makes none. `max_threads` caps the threads (0: the CPUs the process may use); the
+// results never depend on it.
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads = 0);
 
 }  // namespace tavro::document::detail

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "document/ids/identifier_inventory.h"
+#include "document/open/load_document.h"
 #include "document/word_package_fixture.h"
+#include "opc/package_reader.h"
+#include "opc/package_writer.h"
 #include "oxml/styles/styles_writer.h"
 
 namespace tavro::document {
@@ -201,6 +204,111 @@ TEST(EarlyPartReads, TheInventoryMadeBesideTheReadsIsTheOneMadeAfter) {
       if (after) {
         EXPECT_TRUE(*early == *after);
       }
+    }
+  }
+}
+
+// What of a document the open's reads make, or the open's error.
+std::string open_outcome(const Result<WordDocument, DocumentError>& doc) {
+  if (!doc) return "error: " + error_text(doc.error());
+  std::string out = "opened, " + std::to_string(doc->body->body.items.size()) + " blocks, " +
+                    std::to_string(doc->styles->styles.size()) + " styles, " +
+                    std::to_string(doc->footnotes.size()) + " notes, strict:";
+  for (const std::string& name : doc->strict_vocabulary_parts) out += " " + name;
+  return out;
+}
+
+// An open from bytes reads the parts under their usual names as they are inflated; it
+// gives the document of an open that reads them afterwards, on any number of threads,
+// whether the guesses were right, were parts under other names, failed where the real
+// parts read, or read where the real parts fail.
+TEST(EarlyPartReads, PartsReadAsTheyAreInflatedGiveTheDocumentOfReadingThemAfter) {
+  const std::string styles = many_styles();
+  std::string other_styles = styles;
+  other_styles.replace(other_styles.find("Style 0"), 7, "Style X");
+  const std::string bad_styles = styles.substr(0, styles.size() / 2);
+  const std::string strict_styles =
+      "<w:styles xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"><w:style w:styleId=\"A\"/></w:styles>";
+  const std::string numbering = word_part_xml(
+      "numbering",
+      "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"3\"/></w:num>");
+  const std::string footnotes = word_part_xml(
+      "footnotes", "<w:footnote w:id=\"1\"><w:p><w:r><w:t>note</w:t></w:r></w:p></w:footnote>");
+  const std::string comments =
+      word_part_xml("comments", "<w:comment w:id=\"0\" w:author=\"a\"><w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment>");
+  const std::string core =
+      "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>T</dc:title></cp:coreProperties>";
+  const struct {
+    const char* what;
+    std::string main;
+    std::string usual_styles;  // at word/styles.xml
+    std::string related_name;  // the styles relationship's target
+    std::string related_styles;  // when the target is another part
+  } cases[] = {
+      {"usual names", long_body(), styles, "styles.xml", ""},
+      {"another name", long_body(), styles, "styles2.xml", other_styles},
+      {"the guess reads, the related part fails", long_body(), styles, "styles2.xml", bad_styles},
+      {"the guess fails, the related part reads", long_body(), bad_styles, "styles2.xml", styles},
+      {"the guess is strict", long_body(), strict_styles, "styles.xml", ""},
+      {"the body fails", main_part_xml(std::string(kBadJc)), styles, "styles.xml", ""},
+      {"a short body", main_part_xml(), styles, "styles.xml", ""},
+  };
+  for (const auto& c : cases) {
+    opc::Package package = minimal_word_package(c.main);
+    testing::add_part(package, "/word/styles.xml", c.usual_styles);
+    add_main_related_part(package, "rId10", kStylesRelationshipType, c.related_name, c.related_styles);
+    if (c.related_styles.empty()) package.parts["/word/styles.xml"] = c.usual_styles;
+    add_main_related_part(package, "rId11", kNumberingRelationshipType, "numbering.xml", numbering);
+    add_main_related_part(package, "rId12", kSettingsRelationshipType, "settings.xml", word_part_xml("settings"));
+    add_main_related_part(package, "rId13", kFootnotesRelationshipType, "footnotes.xml", footnotes);
+    add_main_related_part(package, "rId14", kCommentsRelationshipType, "comments.xml", comments);
+    testing::add_part(package, "/docProps/core.xml", core);
+    package.package_relationships.relationships.push_back(
+        testing::relationship("rId2", kCorePropertiesRelationshipType, "docProps/core.xml"));
+    std::string zip;
+    ASSERT_TRUE(opc::write_package_to_zip_bytes(package, zip));
+    auto read_after = opc::read_package_from_bytes(zip);
+    ASSERT_TRUE(read_after);
+    const auto after = load_document_from_package(std::move(*read_after));
+    const std::string expected = open_outcome(after);
+    for (const unsigned threads : {1u, 2u, 4u, 0u}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads: " + expected);
+      // The guesses are made, from the package's own bytes.
+      detail::GuessedPartReads guesses;
+      const auto guessed = opc::read_package_from_bytes(zip, {&guesses, threads});
+      ASSERT_TRUE(guessed);
+      const std::string_view usual = *opc::part_data(*guessed, "/word/styles.xml");
+      const bool strict = c.usual_styles == strict_styles;
+      EXPECT_EQ(guesses.reads.styles.result.has_value(), !strict);  // a strict part is not read
+      if (!strict) {
+        EXPECT_EQ(guesses.reads.styles.bytes.data(), usual.data());
+      }
+      size_t looked = 0;
+      for (const auto& root : guesses.roots) {
+        if (root.bytes.data() != usual.data()) continue;
+        ++looked;
+        EXPECT_TRUE(root.seen && root.strict == strict);
+      }
+      EXPECT_EQ(looked, 1u);
+      EXPECT_TRUE(guesses.reads.body.result);
+      EXPECT_TRUE(guesses.reads.inventory.result);
+      detail::clear_part_model_memos();
+      const auto doc = open_document_from_bytes(zip, threads);
+      EXPECT_EQ(open_outcome(doc), expected);
+      if (!doc || !after) continue;
+      EXPECT_TRUE(*doc->body == *after->body);
+      EXPECT_TRUE(*doc->styles == *after->styles);
+      ASSERT_TRUE(doc->numbering && after->numbering);
+      EXPECT_TRUE(**doc->numbering == **after->numbering);
+      ASSERT_TRUE(doc->settings && after->settings);
+      EXPECT_TRUE(**doc->settings == **after->settings);
+      EXPECT_TRUE(doc->footnotes == after->footnotes);
+      EXPECT_TRUE(doc->comments == after->comments);
+      EXPECT_TRUE(doc->core_properties == after->core_properties);
+      EXPECT_TRUE(doc->identifier_inventory == after->identifier_inventory);
+      EXPECT_EQ(doc->body_as_read.no_paragraph_sections, after->body_as_read.no_paragraph_sections);
     }
   }
 }
