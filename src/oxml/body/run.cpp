@@ -16,6 +16,7 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -32,6 +33,15 @@ namespace {
 // xml:space="preserve" among the tag's attributes, compared literally; a malformed
 // attribute ends the search.
 bool has_preserve_space(std::string_view tag) {
+  // The tag whose scope was just read is mostly the memo's: it read without fault, so
+  // its attributes are the ones the walk below would meet, and none repeats.
+  if (const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag)) {
+    for (size_t i = 0; i < hit->size(); ++i) {
+      const xml::Attribute a = hit->attribute(tag, i);
+      if (a.name == "xml:space" && a.value == "preserve") return true;
+    }
+    return false;
+  }
   xml::Attributes attrs(tag, /*check_duplicates=*/false);
   bool preserve = false;
   static_cast<void>(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {

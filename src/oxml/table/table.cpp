@@ -49,6 +49,19 @@ bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
   return xml::local_name(name) == "tblGrid" && !is_word_qname(name, "tblGrid", child);
 }
 
+// A width of one to nine ASCII digits, as nearly every column is written: it reads as
+// parse_twips_measure reads it (a number without a unit, within 32 bits), without the
+// search for a unit, and has no unit to keep as written.
+std::optional<int32_t> digits_only_width(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // read_grid_column_width, with `memo` serving `memo_scope`: a grid's columns share its
 // scope, and their w:w attributes their prefix.
 Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const WordPrefixScope& scope,
@@ -62,6 +75,17 @@ Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const Wo
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     if (detail::first_colon(a.name) == a.name.size()) return Ok{};
     if (!detail::WordTagName(a.name, scope, memo_scope, memo)("w")) return Ok{};
+    if (const std::optional<int32_t> plain = digits_only_width(a.value)) {
+      // What read_twips_measure does with a value without a unit: nothing is kept of it.
+      width = *plain;
+      if (written != nullptr) {
+        const auto entry =
+            std::find_if(written->begin(), written->end(), [&](const WrittenMeasure& m) { return m.key == key; });
+        if (entry != written->end()) written->erase(entry);
+      }
+      if (found != nullptr) *found = true;
+      return Ok{};
+    }
     TAVRO_TRY(validate_utf8(a.value));
     if (written != nullptr) {
       TAVRO_ASSIGN_OR_RETURN(width, read_twips_measure(a.value, *written, key));
