@@ -53,6 +53,10 @@ TEST(ReadTable, Shapes) {
        "<w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"+1440\"/><w:gridCol w:w=\"-5\"/></w:tblGrid>",
        "tbl(grid:2880,1440,-5)"},
       {"<w:tblGrid><w:gridCol w:w=\"1\"/></w:tblGrid><w:tblGrid/>", "tbl(grid:)"},
+      // Leading zeros, nine and ten digits, and a unit.
+      {"<w:tblGrid><w:gridCol w:w=\"0001440\"/><w:gridCol w:w=\"999999999\"/><w:gridCol w:w=\"2147483647\"/>"
+       "<w:gridCol w:w=\"1in\"/><w:gridCol w:w=\"0\"/></w:tblGrid>",
+       "tbl(grid:1440,999999999,2147483647,1440,0)"},
       // No w:w, an unprefixed w: width 0; a column's children are dropped.
       {"<w:tblGrid><w:gridCol/><w:gridCol w=\"5\"/><w:gridCol w:w=\"7\"><w:x/></w:gridCol></w:tblGrid>",
        "tbl(grid:0,0,7)"},
