@@ -18,6 +18,7 @@
 #include "core/str_cat.h"
 #include "core/utf8.h"
 #include "oxml/body/detail/body_chunks.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -74,7 +75,7 @@ class BodyBlocksReader {
       if (ev.is_end()) {
         if (is_end(ev)) return false;
       } else if (ev.is_tag()) {
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, detail::child_scope(ev, scope_));
         const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
         if (is("p")) {
           TAVRO_TRY(paragraph(ev, child));

@@ -34,6 +34,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/start_tag_reading.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
@@ -198,7 +199,7 @@ class ParagraphReader {
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
     TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
-        reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_, tag_reading_),
+        reader_, detail::end_tag_named("p"), detail::bare_or_extended_scope_of(scope_, tag_reading_),
         [&](const xml::Event& ev, WordPrefixScope child) {
           return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
         },

@@ -17,6 +17,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -115,7 +116,7 @@ class RunReader {
     // Text, comments and the like directly inside w:r are not kept; the end of input
     // ends the run.
     TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
-        reader_, detail::end_tag_named("r"), detail::extended_scope_of(scope_),
+        reader_, detail::end_tag_named("r"), detail::bare_or_extended_scope_of(scope_),
         [&](const xml::Event& ev, const WordPrefixScope& child) {
           return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
         }));

@@ -23,6 +23,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -313,7 +314,7 @@ class TableWalk {
         case xml::EventKind::Start:
         case xml::EventKind::Empty: {
           Frame& top = stack_.back();
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, top.scope, tag_reading_));
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, detail::child_scope(ev, top.scope, tag_reading_));
           // A child opening a row, a cell or a nested table pushes its frame: `top` is
           // not used after that.
           if (ev.kind == xml::EventKind::Start) {
