@@ -119,7 +119,15 @@ class BodyBlocksReader {
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child,
                                            const detail::WordTagName& is) {
     if (is("tbl")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      // A table tag whose scope is the body's declared nothing (its declarations read
+      // without fault and none was found): the declarations in force are the body's own,
+      // and are not copied for it.
+      std::optional<std::vector<NamespaceBinding>> own;
+      if (!child.shares_entries_with(scope_)) {
+        TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> in, declarations_in(ev));
+        own.emplace(std::move(in));
+      }
+      const std::vector<NamespaceBinding>& decls = own ? *own : inherited_;
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                              collect_start_tag_attribute_list(ev.content, child, inherited_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
