@@ -109,6 +109,14 @@ class BodyBlocksReader {
 
   // A paragraph, empty or not: its reader takes either tag.
   Result<void, xml::OxmlError> paragraph(const xml::Event& ev, const WordPrefixScope& child) {
+    if (ev.is_empty()) {
+      // Only the tag's attributes, as read_paragraph_element reads them, on a paragraph
+      // made in its place.
+      TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
+                             collect_start_tag_attribute_list(ev.content, child, inherited_));
+      std::get<CT_P>(body_.items.emplace_back(std::in_place_type<CT_P>)).extra_attributes = std::move(attributes);
+      return Ok{};
+    }
     Result<CT_P, xml::OxmlError> p =
         detail::read_paragraph_element(reader_, ev, child, inherited_, detail::memo_for(child, scope_, prefix_memo_));
     if (!p) return Err(std::move(p).error());

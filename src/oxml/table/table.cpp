@@ -350,6 +350,18 @@ class TableWalk {
     }
   }
 
+  // An empty-element paragraph, which holds only the attributes of its tag, made where
+  // add_block would put it: no paragraph is made aside to be moved there.
+  Result<void, xml::OxmlError> add_empty_paragraph(Frame& f, const xml::Event& ev, const WordPrefixScope& child) {
+    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
+                           collect_start_tag_attribute_list(ev.content, child, f.bindings, tag_reading_));
+    CT_Tc& cell = std::get<CT_Tc>(f.value);
+    CellItem& item = cell.content.empty() ? cell.content.emplace_back(std::in_place_type<CT_P>)
+                                          : pending_.blocks.emplace_back(std::in_place_type<CT_P>);
+    std::get<CT_P>(item).extra_attributes = std::move(attributes);
+    return Ok{};
+  }
+
   // Where the items of a container of type `index` (an OpenContainer index) start.
   size_t items_begin(size_t index) const {
     switch (index) {
@@ -599,13 +611,7 @@ class TableWalk {
   Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
     const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
-    if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
-          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo), &tag_reading_);
-      if (!p) return Err(std::move(p).error());
-      add_block(top, std::move(*p));
-      return Ok{};
-    }
+    if (is("p")) return add_empty_paragraph(top, ev, child);  // as read_paragraph_element reads it
     if (is("tbl")) {
       add_block(top, CT_Tbl{});
       return Ok{};
