@@ -117,11 +117,11 @@ class BodyBlocksReader {
       std::get<CT_P>(body_.items.emplace_back(std::in_place_type<CT_P>)).extra_attributes = std::move(attributes);
       return Ok{};
     }
-    Result<CT_P, xml::OxmlError> p =
-        detail::read_paragraph_element(reader_, ev, child, inherited_, detail::memo_for(child, scope_, prefix_memo_));
-    if (!p) return Err(std::move(p).error());
-    body_.items.emplace_back(std::move(*p));
-    return Ok{};
+    // Read where it stays: what the paragraph holds is read by readers of their own, and
+    // nothing adds to this body meanwhile.
+    CT_P& p = std::get<CT_P>(body_.items.emplace_back(std::in_place_type<CT_P>));
+    return detail::read_paragraph_element_into(p, reader_, ev, child, inherited_,
+                                               detail::memo_for(child, scope_, prefix_memo_));
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child,

@@ -189,12 +189,15 @@ class SavedReader {
   const xml::Reader* saved_ = nullptr;
 };
 
+// Reads into a paragraph it is given (a fresh one), which may stand where the caller
+// keeps it: a paragraph moved from one place to the next leaves one behind to destroy
+// each time. After an error the paragraph holds what was read.
 class ParagraphReader {
  public:
-  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
-      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
+  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo, CT_P& into)
+      : reader_(reader), scope_(scope), prefix_memo_(memo), p_(into) {}
 
-  Result<CT_P, xml::OxmlError> run() {
+  Result<void, xml::OxmlError> run() {
     reader_.settings().trim_text_start = false;
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
@@ -234,7 +237,7 @@ class ParagraphReader {
   // Complex fields are paired once every run is known; the run sources go with it. Only
   // a field character begins a field, and assembly does nothing for a paragraph whose
   // run sources hold none: the sources are made into the strings it takes only then.
-  Result<CT_P, xml::OxmlError> finish() {
+  Result<void, xml::OxmlError> finish() {
     const bool field_character = std::any_of(run_sources_.begin(), run_sources_.end(), [](const RunSource& s) {
       return s.present && s.bytes().find("fldChar") != std::string_view::npos;
     });
@@ -245,7 +248,7 @@ class ParagraphReader {
       TAVRO_TRY(assemble_paragraph_complex_fields(p_, sources, scope_));
     }
     run_sources_.clear();
-    return std::move(p_);
+    return Ok{};
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
@@ -490,7 +493,7 @@ class ParagraphReader {
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
   detail::WordPrefixMemo prefix_memo_;  // serves scope_
-  CT_P p_;
+  CT_P& p_;
   // One per run: its w:r as read. Nearly every paragraph holds at most one run, kept in
   // place; a run read in place names its bytes in the part's input, which outlives the
   // paragraph's reading, instead of copying them.
@@ -502,20 +505,20 @@ class ParagraphReader {
   detail::StartTagReading tag_reading_;  // what each child's scope reading left for its kept attributes
 };
 
-// The paragraph is completed inside the result that returns it: a CT_P moved from one
-// place to the next leaves one behind to destroy each time.
-Result<CT_P, xml::OxmlError> read_paragraph_with(xml::Reader& reader, const WordPrefixScope& scope,
+Result<void, xml::OxmlError> read_paragraph_into(CT_P& p, xml::Reader& reader, const WordPrefixScope& scope,
                                                  const detail::WordPrefixMemo& memo) {
-  Result<CT_P, xml::OxmlError> p = ParagraphReader(reader, scope, memo).run();
-  if (p && !p->extra_xml.empty())
-    p->equations = read_paragraph_equations(p->extra_xml, collect_recorded_bindings(scope));
-  return p;
+  TAVRO_TRY(ParagraphReader(reader, scope, memo, p).run());
+  if (!p.extra_xml.empty()) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
+  return Ok{};
 }
 
 }  // namespace
 
+// The paragraph is completed inside the result that returns it.
 Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
-  return read_paragraph_with(reader, scope, {});
+  Result<CT_P, xml::OxmlError> p = CT_P{};
+  TAVRO_TRY(read_paragraph_into(*p, reader, scope, {}));
+  return p;
 }
 
 Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
@@ -529,14 +532,23 @@ Result<CT_P, xml::OxmlError> detail::read_paragraph_element(xml::Reader& reader,
                                                             const std::vector<NamespaceBinding>& inherited,
                                                             const WordPrefixMemo& memo,
                                                             const StartTagReading* reading) {
+  Result<CT_P, xml::OxmlError> p = CT_P{};
+  TAVRO_TRY(read_paragraph_element_into(*p, reader, start, scope, inherited, memo, reading));
+  return p;
+}
+
+Result<void, xml::OxmlError> detail::read_paragraph_element_into(CT_P& p, xml::Reader& reader, const xml::Event& start,
+                                                                 const WordPrefixScope& scope,
+                                                                 const std::vector<NamespaceBinding>& inherited,
+                                                                 const WordPrefixMemo& memo,
+                                                                 const StartTagReading* reading) {
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                          reading != nullptr
                              ? collect_start_tag_attribute_list(start.content, scope, inherited, *reading)
                              : collect_start_tag_attribute_list(start.content, scope, inherited));
-  Result<CT_P, xml::OxmlError> p =
-      start.is_start() ? read_paragraph_with(reader, scope, memo) : Result<CT_P, xml::OxmlError>(CT_P{});
-  if (p) p->extra_attributes = std::move(attributes);  // at the size read
-  return p;
+  if (start.is_start()) TAVRO_TRY(read_paragraph_into(p, reader, scope, memo));
+  p.extra_attributes = std::move(attributes);  // at the size read
+  return Ok{};
 }
 
 }  // namespace tavro::oxml

@@ -582,8 +582,16 @@ class TableWalk {
       return Ok{};
     }
     if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
-          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo), &tag_reading_);
+      const detail::WordPrefixMemo memo = detail::memo_for(child, top.scope, top.prefix_memo);
+      if (cell.content.empty()) {
+        // The cell's first block is read where it stays: the reading does not touch this
+        // frame (a table inside walks a stack of its own), while the pending list, which
+        // such a walk grows, may move.
+        CT_P& p = std::get<CT_P>(cell.content.emplace_back(std::in_place_type<CT_P>));
+        return detail::read_paragraph_element_into(p, reader_, ev, child, top.bindings, memo, &tag_reading_);
+      }
+      Result<CT_P, xml::OxmlError> p =
+          detail::read_paragraph_element(reader_, ev, child, top.bindings, memo, &tag_reading_);
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};

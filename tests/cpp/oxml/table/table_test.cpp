@@ -132,6 +132,28 @@ TEST(ReadTable, ContainerTagAttributesAreKept) {
                       " tc(pr[attributes[w:rsidR=00C1(w)]])))");
 }
 
+// A cell's first paragraph is read where it stays; one after it is read aside and moved.
+// A content control in the first paragraph holds a table with several paragraphs in a cell,
+// whose walk grows the lists the outer walk keeps: both places give the same paragraph.
+TEST(ReadTable, ACellsFirstParagraphReadsAsOneAfterIt) {
+  const std::string paragraph =
+      "<w:p w:rsidR=\"00AB\"><w:r><w:t>a</w:t></w:r><w:sdt><w:sdtContent><w:tbl><w:tr>"
+      "<w:tc><w:p/><w:p><w:r><w:t>b</w:t></w:r></w:p><w:p/></w:tc><w:tc><w:p/><w:p/></w:tc>"
+      "</w:tr></w:tbl></w:sdtContent></w:sdt><w:r><w:t>c</w:t></w:r></w:p>";
+  auto first = read_at(table(str_cat({"<w:tr><w:tc>", paragraph, "<w:p/></w:tc></w:tr>"})), 0);
+  auto second = read_at(table(str_cat({"<w:tr><w:tc><w:p/>", paragraph, "</w:tc></w:tr>"})), 0);
+  ASSERT_TRUE(first.ok()) << first.error().to_string();
+  ASSERT_TRUE(second.ok()) << second.error().to_string();
+  const auto& a = first->rows[0].cells[0].content;
+  const auto& b = second->rows[0].cells[0].content;
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 2u);
+  const CT_P& in_place = std::get<CT_P>(a[0]);
+  EXPECT_EQ(in_place, std::get<CT_P>(b[1]));
+  EXPECT_EQ(in_place.runs.size(), 2u);
+  EXPECT_EQ(in_place.content_controls.size(), 1u);
+}
+
 TEST(ReadTable, Errors) {
   struct Case {
     std::string_view children;
