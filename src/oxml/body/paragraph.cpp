@@ -229,6 +229,10 @@ class ParagraphReader {
 
   void append_run(CT_R&& run, RunSource&& source) {
     p_.runs.push_back(std::move(run));
+    appended_run(std::move(source));
+  }
+  // The rest of append_run, for a run already put at the end of the list.
+  void appended_run(RunSource&& source) {
     run_sources_.emplace_back(std::move(source));
     ++projected_;
     ++tracked_;
@@ -372,13 +376,17 @@ class ParagraphReader {
     const SavedReader saved(reader_);
     auto attributes = collect_start_tag_attribute_list(ev.content, child, {}, tag_reading_);
     if (attributes) {
-      auto run = detail::read_run(reader_, child, detail::memo_for(child, scope_, prefix_memo_));
+      // Read where it stays, and taken back if the capture is to read it instead: the
+      // run's reading reads nothing into this paragraph.
+      CT_R& run = p_.runs.emplace_back();
+      auto read = detail::read_run_into(run, reader_, child, detail::memo_for(child, scope_, prefix_memo_));
       const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
-      if (run && copies_verbatim(bytes)) {
-        run->extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
-        append_run(std::move(run).value(), RunSource::viewing(bytes));
+      if (read && copies_verbatim(bytes)) {
+        run.extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
+        appended_run(RunSource::viewing(bytes));
         return true;
       }
+      p_.runs.pop_back();
     }
     reader_ = saved.reader();
     return false;

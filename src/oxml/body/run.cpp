@@ -107,12 +107,13 @@ int32_t note_id(std::string_view tag, const WordPrefixScope& scope) {
   return id ? *id : 0;
 }
 
+// Reads into a run it is given (a fresh one), which may stand where the caller keeps it.
 class RunReader {
  public:
-  RunReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
-      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
+  RunReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo, CT_R& into)
+      : reader_(reader), scope_(scope), prefix_memo_(memo), run_(into) {}
 
-  Result<CT_R, xml::OxmlError> run() {
+  Result<void, xml::OxmlError> run() {
     // Text, comments and the like directly inside w:r are not kept; the end of input
     // ends the run.
     TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
@@ -120,7 +121,7 @@ class RunReader {
         [&](const xml::Event& ev, const WordPrefixScope& child) {
           return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
         }));
-    return std::move(run_);
+    return Ok{};
   }
 
  private:
@@ -217,19 +218,27 @@ class RunReader {
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
   detail::WordPrefixMemo prefix_memo_;  // serves scope_
-  CT_R run_;
+  CT_R& run_;
   uint64_t count_ = 0;  // modelled children read so far
 };
 
 }  // namespace
 
+// The run is completed inside the result that returns it.
 Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope) {
-  return RunReader(reader, scope, {}).run();
+  return detail::read_run(reader, scope, {});
 }
 
 Result<CT_R, xml::OxmlError> detail::read_run(xml::Reader& reader, const WordPrefixScope& scope,
                                               const WordPrefixMemo& memo) {
-  return RunReader(reader, scope, memo).run();
+  Result<CT_R, xml::OxmlError> r = CT_R{};
+  TAVRO_TRY(RunReader(reader, scope, memo, *r).run());
+  return r;
+}
+
+Result<void, xml::OxmlError> detail::read_run_into(CT_R& run, xml::Reader& reader, const WordPrefixScope& scope,
+                                                   const WordPrefixMemo& memo) {
+  return RunReader(reader, scope, memo, run).run();
 }
 
 CT_R new_text_run(std::string text) {

@@ -45,6 +45,11 @@ namespace tavro::oxml::detail {
 [[nodiscard]] Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope,
                                                   const WordPrefixMemo& memo);
 
+// The same, read into `run`, a fresh run that may stand where the caller keeps it
+// (nothing read may move it). After an error `run` holds what was read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_run_into(CT_R& run, xml::Reader& reader, const WordPrefixScope& scope,
+                                                       const WordPrefixMemo& memo);
+
 }  // namespace tavro::oxml::detail
 
 #endif  // TAVRO_OXML_BODY_DETAIL_MEMO_READERS_H_
