@@ -213,6 +213,29 @@ inline TagEnd find_tag_end(const char* d, size_t from, size_t to) {
   return find_tag_end_plain(d, i, to, quote);
 }
 
+#if defined(__SSE2__)
+// Bit k set when p[k] is XML white space or '=', for the sixteen bytes at p.
+inline unsigned blank_or_equals_mask(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i eq = _mm_cmpeq_epi8(v, _mm_set1_epi8('='));
+  return static_cast<unsigned>(_mm_movemask_epi8(eq)) | blank_mask(p);
+}
+#endif
+
+// The first byte of d[from, to) that is XML white space or '=', or `to`: where an
+// attribute's name ends. Sixteen bytes at a time while a block fits before `to`, so
+// that a name costs one block rather than a table look-up per byte.
+inline size_t find_attribute_name_end(const char* d, size_t from, size_t to) {
+#if defined(__SSE2__)
+  while (from + 16 <= to) {
+    const unsigned mask = blank_or_equals_mask(d + from);
+    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
+    from += 16;
+  }
+#endif
+  return scan_until(d, from, to, kSpace | kEquals);
+}
+
 // The first XML white space of d[from, to), or `to`: where a tag's name ends. Names
 // are short, so one sixteen-byte block at `from` nearly always holds the answer; it may
 // be read up to `limit` (the end of the input), past `to`.

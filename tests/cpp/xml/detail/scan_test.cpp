@@ -73,7 +73,7 @@ TEST(ScanTest, TagEndCases) {
   }
 }
 
-TEST(ScanTest, NameEndAndBlankRunMatchTheTableScans) {
+TEST(ScanTest, NameEndsAndBlankRunMatchTheTableScans) {
   using detail::kSpace;
   for (const std::string& s : random_strings("abc:  \t\n\r==>\"", 4000)) {
     for (size_t from = 0; from <= s.size(); ++from) {
@@ -82,6 +82,8 @@ TEST(ScanTest, NameEndAndBlankRunMatchTheTableScans) {
         ASSERT_EQ(detail::find_name_end(d, from, to, s.size()), detail::scan_until(d, from, to, kSpace))
             << '[' << s << "] from " << from << " to " << to;
       ASSERT_EQ(detail::skip_space_run(d, from, s.size()), detail::skip_spaces(d, from, s.size()))
+          << '[' << s << "] from " << from;
+      ASSERT_EQ(detail::find_attribute_name_end(d, from, s.size()), detail::scan_until(d, from, s.size(), kSpace | detail::kEquals))
           << '[' << s << "] from " << from;
     }
   }
