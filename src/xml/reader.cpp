@@ -90,10 +90,17 @@ const Error* Reader::fail(Error e) {
   return &*error_;
 }
 
+namespace {
+
+// Out of line, so that next() itself keeps no registers for copying an error.
+[[gnu::noinline, gnu::cold]] void set_error(Result<Event, Error>& result, const Error& e) { result = Err(e); }
+
+}  // namespace
+
 Result<Event, Error> Reader::next() {
   Result<Event, Error> result = Event();
-  if (const Error* e = next_into(*result)) [[unlikely]]
-    result = Err(*e);
+  if (const Error* e = next_event_into<false>(*result)) [[unlikely]]
+    set_error(result, *e);
   return result;
 }
 
