@@ -72,15 +72,36 @@ void set_event(Event& ev, EventKind kind, std::string_view content, size_t begin
 
 }  // namespace
 
+namespace {
+
+bool tag_ends_with_avx2() {
+#if defined(TAVRO_XML_SCAN_AVX2)
+  return detail::have_avx2();
+#else
+  return false;
+#endif
+}
+
+detail::TagEnd find_tag_end(const char* d, size_t from, size_t to, bool avx2) {
+#if defined(TAVRO_XML_SCAN_AVX2)
+  if (avx2) return detail::find_tag_end_avx2(d, from, to);
+#else
+  (void)avx2;
+#endif
+  return detail::find_tag_end(d, from, to);
+}
+
+}  // namespace
+
 Reader::Reader(std::string_view input, ReaderSettings settings)
-    : input_(input), settings_(settings) {
+    : input_(input), settings_(settings), avx2_(tag_ends_with_avx2()) {
   open_.reserve(32);
 }
 
 Reader::Reader(std::string_view input, size_t offset, const std::vector<std::string_view>& open_elements,
                ReaderSettings settings)
     : input_(input), settings_(settings), pos_(offset < input.size() ? offset : input.size()), open_(open_elements),
-      plain_(pos_ > 0) {
+      plain_(pos_ > 0), avx2_(tag_ends_with_avx2()) {
   open_.reserve(32);
 }
 
@@ -320,7 +341,7 @@ const Error* Reader::read_start_tag(size_t lt, Event& ev) {
   const char* d = input_.data();
   const size_t n = input_.size();
   const detail::TagEnd found =
-      plain_scans_ ? detail::find_tag_end_plain(d, lt + 1, n) : detail::find_tag_end(d, lt + 1, n);
+      plain_scans_ ? detail::find_tag_end_plain(d, lt + 1, n) : find_tag_end(d, lt + 1, n, avx2_);
   if (found.gt == kNpos)
     return fail(Error(found.in_value ? ErrorKind::UnclosedQuotedValue : ErrorKind::UnclosedTag, lt));
   if (open_.size() >= kMaxNestingDepth) return fail(Error(ErrorKind::NestingTooDeep, lt));
