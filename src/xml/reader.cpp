@@ -4,13 +4,14 @@
 // Method: one forward pass. At '<' the next byte picks the markup kind and its end
 // delimiter is searched for ("-->", "?>", "]]>", '>'); a start tag's '>' is the
 // first one outside quoted values, found a block of bytes at a time from the masks of
-// its quotes and '>' (detail::find_tag_end). Text runs to the
-// next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
-// delimiters, and the short ones over names a byte-class table (detail/scan.h);
-// every byte is looked at a bounded number of times, so the pass is linear. An end tag
-// written as the innermost open name and '>' is checked in the same block that finds
-// its '>'. Open element names are kept as views on a vector that is reused. Events are
-// written straight into the caller's event (next_into), never built aside and copied.
+// its quotes and '>' (detail::find_tag_end, or its AVX2 form where the machine has
+// one). Text runs to the next '<' or '&'. The searches are inlined sixteen-byte scans
+// for any of a few delimiters, and the short ones over names a byte-class table
+// (detail/scan.h); every byte is looked at a bounded number of times, so the pass is
+// linear. An end tag written as the innermost open name and '>' is checked in the
+// same block that finds its '>'. Open element names are kept as views on a vector
+// that is reused. Events are written straight into the caller's event (next_into),
+// never built aside and copied.
 #include "xml/reader.h"
 
 #include <cstddef>
