@@ -52,8 +52,8 @@ bool Attributes::seen_before_among_many(std::string_view name) {
   return !more_->names.insert(name).second;
 }
 
-// One pass over the attribute: the name is a table scan (names are short: a sixteen-byte
-// search measured no faster), the blanks around '=' are looked for only when the byte in
+// One pass over the attribute: the name is one sixteen-byte block where one fits (a
+// table scan near the tag's end), the blanks around '=' are looked for only when the byte in
 // their place is not the '=' or the quote, and the value is one search for its closing
 // quote.
 Result<std::optional<Attribute>, Error> Attributes::next() {
@@ -69,7 +69,7 @@ Result<std::optional<Attribute>, Error> Attributes::next() {
     return std::optional<Attribute>();
   }
   const size_t name_begin = p;
-  p = detail::scan_until(d, p, n, kSpace | kEquals);
+  p = detail::find_attribute_name_end(d, p, n);
   Attribute a;
   a.name = detail::view(d, name_begin, p);
   a.offset = base_ + name_begin;

@@ -90,8 +90,8 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
     b.prefix = prefix;
     b.owned = uri.data() == scratch_.data();
     if (b.owned) {
-      owned_.emplace_back(uri);
-      b.uri = owned_.back();
+      owned_.push_back(std::make_unique<std::string>(uri));
+      b.uri = *owned_.back();
     } else {
       b.uri = uri;
     }

@@ -27,7 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -138,7 +138,10 @@ class NsReader {
   std::vector<Binding> bindings_;
   std::vector<uint32_t> frames_;  // bindings_ size before each open element's declarations
   std::unordered_map<std::string_view, int32_t> latest_;  // prefix -> index in bindings_
-  std::deque<std::string> owned_;  // decoded URIs of declarations that held references
+  // Decoded URIs of declarations that held references, each boxed so that a view into
+  // it outlives the growth of the list. A vector, not a deque: a deque allocates as it
+  // is made, and nearly every reader meets no such declaration.
+  std::vector<std::unique_ptr<std::string>> owned_;
   bool pop_pending_ = false;       // the last event was Empty or End
   // The last lookup, reused while no binding changes: nearly every name of a part
   // carries the same prefix.

@@ -4,13 +4,14 @@
 // Method: one forward pass. At '<' the next byte picks the markup kind and its end
 // delimiter is searched for ("-->", "?>", "]]>", '>'); a start tag's '>' is the
 // first one outside quoted values, found a block of bytes at a time from the masks of
-// its quotes and '>' (detail::find_tag_end). Text runs to the
-// next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
-// delimiters, and the short ones over names a byte-class table (detail/scan.h);
-// every byte is looked at a bounded number of times, so the pass is linear. An end tag
-// written as the innermost open name and '>' is checked in the same block that finds
-// its '>'. Open element names are kept as views on a vector that is reused. Events are
-// written straight into the caller's event (next_into), never built aside and copied.
+// its quotes and '>' (detail::find_tag_end, or its AVX2 form where the machine has
+// one). Text runs to the next '<' or '&'. The searches are inlined sixteen-byte scans
+// for any of a few delimiters, and the short ones over names a byte-class table
+// (detail/scan.h); every byte is looked at a bounded number of times, so the pass is
+// linear. An end tag written as the innermost open name and '>' is checked in the
+// same block that finds its '>'. Open element names are kept as views on a vector
+// that is reused. Events are written straight into the caller's event (next_into),
+// never built aside and copied.
 #include "xml/reader.h"
 
 #include <cstddef>
@@ -72,15 +73,36 @@ void set_event(Event& ev, EventKind kind, std::string_view content, size_t begin
 
 }  // namespace
 
+namespace {
+
+bool tag_ends_with_avx2() {
+#if defined(TAVRO_XML_SCAN_AVX2)
+  return detail::have_avx2();
+#else
+  return false;
+#endif
+}
+
+detail::TagEnd find_tag_end(const char* d, size_t from, size_t to, bool avx2) {
+#if defined(TAVRO_XML_SCAN_AVX2)
+  if (avx2) return detail::find_tag_end_avx2(d, from, to);
+#else
+  (void)avx2;
+#endif
+  return detail::find_tag_end(d, from, to);
+}
+
+}  // namespace
+
 Reader::Reader(std::string_view input, ReaderSettings settings)
-    : input_(input), settings_(settings) {
+    : input_(input), settings_(settings), avx2_(tag_ends_with_avx2()) {
   open_.reserve(32);
 }
 
 Reader::Reader(std::string_view input, size_t offset, const std::vector<std::string_view>& open_elements,
                ReaderSettings settings)
     : input_(input), settings_(settings), pos_(offset < input.size() ? offset : input.size()), open_(open_elements),
-      plain_(pos_ > 0) {
+      plain_(pos_ > 0), avx2_(tag_ends_with_avx2()) {
   open_.reserve(32);
 }
 
@@ -90,10 +112,17 @@ const Error* Reader::fail(Error e) {
   return &*error_;
 }
 
+namespace {
+
+// Out of line, so that next() itself keeps no registers for copying an error.
+[[gnu::noinline, gnu::cold]] void set_error(Result<Event, Error>& result, const Error& e) { result = Err(e); }
+
+}  // namespace
+
 Result<Event, Error> Reader::next() {
   Result<Event, Error> result = Event();
-  if (const Error* e = next_into(*result)) [[unlikely]]
-    result = Err(*e);
+  if (const Error* e = next_event_into<false>(*result)) [[unlikely]]
+    set_error(result, *e);
   return result;
 }
 
@@ -313,7 +342,7 @@ const Error* Reader::read_start_tag(size_t lt, Event& ev) {
   const char* d = input_.data();
   const size_t n = input_.size();
   const detail::TagEnd found =
-      plain_scans_ ? detail::find_tag_end_plain(d, lt + 1, n) : detail::find_tag_end(d, lt + 1, n);
+      plain_scans_ ? detail::find_tag_end_plain(d, lt + 1, n) : find_tag_end(d, lt + 1, n, avx2_);
   if (found.gt == kNpos)
     return fail(Error(found.in_value ? ErrorKind::UnclosedQuotedValue : ErrorKind::UnclosedTag, lt));
   if (open_.size() >= kMaxNestingDepth) return fail(Error(ErrorKind::NestingTooDeep, lt));

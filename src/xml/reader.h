@@ -153,6 +153,7 @@ class Reader {
   std::vector<std::string_view> open_;  // names of open elements
   bool plain_ = false;                  // past the first call, no End pending, no error
   bool plain_scans_ = false;            // see use_plain_scans_for_testing
+  bool avx2_ = false;                   // start tags' ends are found 32 bytes a compare
   bool after_reference_ = false;        // the previous event was a Reference
   bool pending_end_ = false;            // an expanded empty element still owes its End
   Event pending_;                       // that End event

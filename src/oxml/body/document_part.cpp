@@ -18,6 +18,7 @@
 #include "core/str_cat.h"
 #include "core/utf8.h"
 #include "oxml/body/detail/body_chunks.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -74,7 +75,7 @@ class BodyBlocksReader {
       if (ev.is_end()) {
         if (is_end(ev)) return false;
       } else if (ev.is_tag()) {
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, detail::child_scope(ev, scope_));
         const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
         if (is("p")) {
           TAVRO_TRY(paragraph(ev, child));
@@ -108,17 +109,33 @@ class BodyBlocksReader {
 
   // A paragraph, empty or not: its reader takes either tag.
   Result<void, xml::OxmlError> paragraph(const xml::Event& ev, const WordPrefixScope& child) {
-    Result<CT_P, xml::OxmlError> p =
-        detail::read_paragraph_element(reader_, ev, child, inherited_, detail::memo_for(child, scope_, prefix_memo_));
-    if (!p) return Err(std::move(p).error());
-    body_.items.emplace_back(std::move(*p));
-    return Ok{};
+    if (ev.is_empty()) {
+      // Only the tag's attributes, as read_paragraph_element reads them, on a paragraph
+      // made in its place.
+      TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
+                             collect_start_tag_attribute_list(ev.content, child, inherited_));
+      std::get<CT_P>(body_.items.emplace_back(std::in_place_type<CT_P>)).extra_attributes = std::move(attributes);
+      return Ok{};
+    }
+    // Read where it stays: what the paragraph holds is read by readers of their own, and
+    // nothing adds to this body meanwhile.
+    CT_P& p = std::get<CT_P>(body_.items.emplace_back(std::in_place_type<CT_P>));
+    return detail::read_paragraph_element_into(p, reader_, ev, child, inherited_,
+                                               detail::memo_for(child, scope_, prefix_memo_));
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child,
                                            const detail::WordTagName& is) {
     if (is("tbl")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      // A table tag whose scope is the body's declared nothing (its declarations read
+      // without fault and none was found): the declarations in force are the body's own,
+      // and are not copied for it.
+      std::optional<std::vector<NamespaceBinding>> own;
+      if (!child.shares_entries_with(scope_)) {
+        TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> in, declarations_in(ev));
+        own.emplace(std::move(in));
+      }
+      const std::vector<NamespaceBinding>& decls = own ? *own : inherited_;
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                              collect_start_tag_attribute_list(ev.content, child, inherited_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));

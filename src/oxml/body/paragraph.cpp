@@ -34,6 +34,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/start_tag_reading.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
@@ -188,17 +189,20 @@ class SavedReader {
   const xml::Reader* saved_ = nullptr;
 };
 
+// Reads into a paragraph it is given (a fresh one), which may stand where the caller
+// keeps it: a paragraph moved from one place to the next leaves one behind to destroy
+// each time. After an error the paragraph holds what was read.
 class ParagraphReader {
  public:
-  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
-      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
+  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo, CT_P& into)
+      : reader_(reader), scope_(scope), prefix_memo_(memo), p_(into) {}
 
-  Result<CT_P, xml::OxmlError> run() {
+  Result<void, xml::OxmlError> run() {
     reader_.settings().trim_text_start = false;
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
     TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
-        reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_, tag_reading_),
+        reader_, detail::end_tag_named("p"), detail::bare_or_extended_scope_of(scope_, tag_reading_),
         [&](const xml::Event& ev, WordPrefixScope child) {
           return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
         },
@@ -225,6 +229,10 @@ class ParagraphReader {
 
   void append_run(CT_R&& run, RunSource&& source) {
     p_.runs.push_back(std::move(run));
+    appended_run(std::move(source));
+  }
+  // The rest of append_run, for a run already put at the end of the list.
+  void appended_run(RunSource&& source) {
     run_sources_.emplace_back(std::move(source));
     ++projected_;
     ++tracked_;
@@ -233,7 +241,7 @@ class ParagraphReader {
   // Complex fields are paired once every run is known; the run sources go with it. Only
   // a field character begins a field, and assembly does nothing for a paragraph whose
   // run sources hold none: the sources are made into the strings it takes only then.
-  Result<CT_P, xml::OxmlError> finish() {
+  Result<void, xml::OxmlError> finish() {
     const bool field_character = std::any_of(run_sources_.begin(), run_sources_.end(), [](const RunSource& s) {
       return s.present && s.bytes().find("fldChar") != std::string_view::npos;
     });
@@ -244,7 +252,7 @@ class ParagraphReader {
       TAVRO_TRY(assemble_paragraph_complex_fields(p_, sources, scope_));
     }
     run_sources_.clear();
-    return std::move(p_);
+    return Ok{};
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
@@ -368,13 +376,17 @@ class ParagraphReader {
     const SavedReader saved(reader_);
     auto attributes = collect_start_tag_attribute_list(ev.content, child, {}, tag_reading_);
     if (attributes) {
-      auto run = detail::read_run(reader_, child, detail::memo_for(child, scope_, prefix_memo_));
+      // Read where it stays, and taken back if the capture is to read it instead: the
+      // run's reading reads nothing into this paragraph.
+      CT_R& run = p_.runs.emplace_back();
+      auto read = detail::read_run_into(run, reader_, child, detail::memo_for(child, scope_, prefix_memo_));
       const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
-      if (run && copies_verbatim(bytes)) {
-        run->extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
-        append_run(std::move(run).value(), RunSource::viewing(bytes));
+      if (read && copies_verbatim(bytes)) {
+        run.extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
+        appended_run(RunSource::viewing(bytes));
         return true;
       }
+      p_.runs.pop_back();
     }
     reader_ = saved.reader();
     return false;
@@ -489,7 +501,7 @@ class ParagraphReader {
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
   detail::WordPrefixMemo prefix_memo_;  // serves scope_
-  CT_P p_;
+  CT_P& p_;
   // One per run: its w:r as read. Nearly every paragraph holds at most one run, kept in
   // place; a run read in place names its bytes in the part's input, which outlives the
   // paragraph's reading, instead of copying them.
@@ -501,20 +513,20 @@ class ParagraphReader {
   detail::StartTagReading tag_reading_;  // what each child's scope reading left for its kept attributes
 };
 
-// The paragraph is completed inside the result that returns it: a CT_P moved from one
-// place to the next leaves one behind to destroy each time.
-Result<CT_P, xml::OxmlError> read_paragraph_with(xml::Reader& reader, const WordPrefixScope& scope,
+Result<void, xml::OxmlError> read_paragraph_into(CT_P& p, xml::Reader& reader, const WordPrefixScope& scope,
                                                  const detail::WordPrefixMemo& memo) {
-  Result<CT_P, xml::OxmlError> p = ParagraphReader(reader, scope, memo).run();
-  if (p && !p->extra_xml.empty())
-    p->equations = read_paragraph_equations(p->extra_xml, collect_recorded_bindings(scope));
-  return p;
+  TAVRO_TRY(ParagraphReader(reader, scope, memo, p).run());
+  if (!p.extra_xml.empty()) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
+  return Ok{};
 }
 
 }  // namespace
 
+// The paragraph is completed inside the result that returns it.
 Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
-  return read_paragraph_with(reader, scope, {});
+  Result<CT_P, xml::OxmlError> p = CT_P{};
+  TAVRO_TRY(read_paragraph_into(*p, reader, scope, {}));
+  return p;
 }
 
 Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
@@ -528,14 +540,23 @@ Result<CT_P, xml::OxmlError> detail::read_paragraph_element(xml::Reader& reader,
                                                             const std::vector<NamespaceBinding>& inherited,
                                                             const WordPrefixMemo& memo,
                                                             const StartTagReading* reading) {
+  Result<CT_P, xml::OxmlError> p = CT_P{};
+  TAVRO_TRY(read_paragraph_element_into(*p, reader, start, scope, inherited, memo, reading));
+  return p;
+}
+
+Result<void, xml::OxmlError> detail::read_paragraph_element_into(CT_P& p, xml::Reader& reader, const xml::Event& start,
+                                                                 const WordPrefixScope& scope,
+                                                                 const std::vector<NamespaceBinding>& inherited,
+                                                                 const WordPrefixMemo& memo,
+                                                                 const StartTagReading* reading) {
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                          reading != nullptr
                              ? collect_start_tag_attribute_list(start.content, scope, inherited, *reading)
                              : collect_start_tag_attribute_list(start.content, scope, inherited));
-  Result<CT_P, xml::OxmlError> p =
-      start.is_start() ? read_paragraph_with(reader, scope, memo) : Result<CT_P, xml::OxmlError>(CT_P{});
-  if (p) p->extra_attributes = std::move(attributes);  // at the size read
-  return p;
+  if (start.is_start()) TAVRO_TRY(read_paragraph_into(p, reader, scope, memo));
+  p.extra_attributes = std::move(attributes);  // at the size read
+  return Ok{};
 }
 
 }  // namespace tavro::oxml

@@ -16,6 +16,8 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -32,6 +34,15 @@ namespace {
 // xml:space="preserve" among the tag's attributes, compared literally; a malformed
 // attribute ends the search.
 bool has_preserve_space(std::string_view tag) {
+  // The tag whose scope was just read is mostly the memo's: it read without fault, so
+  // its attributes are the ones the walk below would meet, and none repeats.
+  if (const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag)) {
+    for (size_t i = 0; i < hit->size(); ++i) {
+      const xml::Attribute a = hit->attribute(tag, i);
+      if (a.name == "xml:space" && a.value == "preserve") return true;
+    }
+    return false;
+  }
   xml::Attributes attrs(tag, /*check_duplicates=*/false);
   bool preserve = false;
   static_cast<void>(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
@@ -96,20 +107,21 @@ int32_t note_id(std::string_view tag, const WordPrefixScope& scope) {
   return id ? *id : 0;
 }
 
+// Reads into a run it is given (a fresh one), which may stand where the caller keeps it.
 class RunReader {
  public:
-  RunReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
-      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
+  RunReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo, CT_R& into)
+      : reader_(reader), scope_(scope), prefix_memo_(memo), run_(into) {}
 
-  Result<CT_R, xml::OxmlError> run() {
+  Result<void, xml::OxmlError> run() {
     // Text, comments and the like directly inside w:r are not kept; the end of input
     // ends the run.
     TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
-        reader_, detail::end_tag_named("r"), detail::extended_scope_of(scope_),
+        reader_, detail::end_tag_named("r"), detail::bare_or_extended_scope_of(scope_),
         [&](const xml::Event& ev, const WordPrefixScope& child) {
           return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
         }));
-    return std::move(run_);
+    return Ok{};
   }
 
  private:
@@ -206,19 +218,27 @@ class RunReader {
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
   detail::WordPrefixMemo prefix_memo_;  // serves scope_
-  CT_R run_;
+  CT_R& run_;
   uint64_t count_ = 0;  // modelled children read so far
 };
 
 }  // namespace
 
+// The run is completed inside the result that returns it.
 Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope) {
-  return RunReader(reader, scope, {}).run();
+  return detail::read_run(reader, scope, {});
 }
 
 Result<CT_R, xml::OxmlError> detail::read_run(xml::Reader& reader, const WordPrefixScope& scope,
                                               const WordPrefixMemo& memo) {
-  return RunReader(reader, scope, memo).run();
+  Result<CT_R, xml::OxmlError> r = CT_R{};
+  TAVRO_TRY(RunReader(reader, scope, memo, *r).run());
+  return r;
+}
+
+Result<void, xml::OxmlError> detail::read_run_into(CT_R& run, xml::Reader& reader, const WordPrefixScope& scope,
+                                                   const WordPrefixMemo& memo) {
+  return RunReader(reader, scope, memo, run).run();
 }
 
 CT_R new_text_run(std::string text) {

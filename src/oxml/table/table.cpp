@@ -23,6 +23,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -49,6 +50,19 @@ bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
   return xml::local_name(name) == "tblGrid" && !is_word_qname(name, "tblGrid", child);
 }
 
+// A width of one to nine ASCII digits, as nearly every column is written: it reads as
+// parse_twips_measure reads it (a number without a unit, within 32 bits), without the
+// search for a unit, and has no unit to keep as written.
+std::optional<int32_t> digits_only_width(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // read_grid_column_width, with `memo` serving `memo_scope`: a grid's columns share its
 // scope, and their w:w attributes their prefix.
 Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const WordPrefixScope& scope,
@@ -62,6 +76,17 @@ Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const Wo
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     if (detail::first_colon(a.name) == a.name.size()) return Ok{};
     if (!detail::WordTagName(a.name, scope, memo_scope, memo)("w")) return Ok{};
+    if (const std::optional<int32_t> plain = digits_only_width(a.value)) {
+      // What read_twips_measure does with a value without a unit: nothing is kept of it.
+      width = *plain;
+      if (written != nullptr) {
+        const auto entry =
+            std::find_if(written->begin(), written->end(), [&](const WrittenMeasure& m) { return m.key == key; });
+        if (entry != written->end()) written->erase(entry);
+      }
+      if (found != nullptr) *found = true;
+      return Ok{};
+    }
     TAVRO_TRY(validate_utf8(a.value));
     if (written != nullptr) {
       TAVRO_ASSIGN_OR_RETURN(width, read_twips_measure(a.value, *written, key));
@@ -289,7 +314,7 @@ class TableWalk {
         case xml::EventKind::Start:
         case xml::EventKind::Empty: {
           Frame& top = stack_.back();
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, top.scope, tag_reading_));
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, detail::child_scope(ev, top.scope, tag_reading_));
           // A child opening a row, a cell or a nested table pushes its frame: `top` is
           // not used after that.
           if (ev.kind == xml::EventKind::Start) {
@@ -323,6 +348,18 @@ class TableWalk {
     } else {
       pending_.blocks.emplace_back(std::forward<Block>(block));
     }
+  }
+
+  // An empty-element paragraph, which holds only the attributes of its tag, made where
+  // add_block would put it: no paragraph is made aside to be moved there.
+  Result<void, xml::OxmlError> add_empty_paragraph(Frame& f, const xml::Event& ev, const WordPrefixScope& child) {
+    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
+                           collect_start_tag_attribute_list(ev.content, child, f.bindings, tag_reading_));
+    CT_Tc& cell = std::get<CT_Tc>(f.value);
+    CellItem& item = cell.content.empty() ? cell.content.emplace_back(std::in_place_type<CT_P>)
+                                          : pending_.blocks.emplace_back(std::in_place_type<CT_P>);
+    std::get<CT_P>(item).extra_attributes = std::move(attributes);
+    return Ok{};
   }
 
   // Where the items of a container of type `index` (an OpenContainer index) start.
@@ -545,8 +582,16 @@ class TableWalk {
       return Ok{};
     }
     if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
-          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo), &tag_reading_);
+      const detail::WordPrefixMemo memo = detail::memo_for(child, top.scope, top.prefix_memo);
+      if (cell.content.empty()) {
+        // The cell's first block is read where it stays: the reading does not touch this
+        // frame (a table inside walks a stack of its own), while the pending list, which
+        // such a walk grows, may move.
+        CT_P& p = std::get<CT_P>(cell.content.emplace_back(std::in_place_type<CT_P>));
+        return detail::read_paragraph_element_into(p, reader_, ev, child, top.bindings, memo, &tag_reading_);
+      }
+      Result<CT_P, xml::OxmlError> p =
+          detail::read_paragraph_element(reader_, ev, child, top.bindings, memo, &tag_reading_);
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};
@@ -574,13 +619,7 @@ class TableWalk {
   Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
     const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
-    if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
-          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo), &tag_reading_);
-      if (!p) return Err(std::move(p).error());
-      add_block(top, std::move(*p));
-      return Ok{};
-    }
+    if (is("p")) return add_empty_paragraph(top, ev, child);  // as read_paragraph_element reads it
     if (is("tbl")) {
       add_block(top, CT_Tbl{});
       return Ok{};

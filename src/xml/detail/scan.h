@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVRO_XML_SCAN_AVX2 1
+#endif
 
 namespace tavro::xml::detail {
 
@@ -212,6 +216,63 @@ inline TagEnd find_tag_end(const char* d, size_t from, size_t to) {
 #endif
   return find_tag_end_plain(d, i, to, quote);
 }
+
+#if defined(__SSE2__)
+// Bit k set when p[k] is XML white space or '=', for the sixteen bytes at p.
+inline unsigned blank_or_equals_mask(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i eq = _mm_cmpeq_epi8(v, _mm_set1_epi8('='));
+  return static_cast<unsigned>(_mm_movemask_epi8(eq)) | blank_mask(p);
+}
+#endif
+
+// The first byte of d[from, to) that is XML white space or '=', or `to`: where an
+// attribute's name ends. Sixteen bytes at a time while a block fits before `to`, so
+// that a name costs one block rather than a table look-up per byte.
+inline size_t find_attribute_name_end(const char* d, size_t from, size_t to) {
+#if defined(__SSE2__)
+  while (from + 16 <= to) {
+    const unsigned mask = blank_or_equals_mask(d + from);
+    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
+    from += 16;
+  }
+#endif
+  return scan_until(d, from, to, kSpace | kEquals);
+}
+
+#if defined(TAVRO_XML_SCAN_AVX2)
+// Whether this machine has AVX2, for the scans that have a form for it.
+inline bool have_avx2() {
+  static const bool kHave = __builtin_cpu_supports("avx2");
+  return kHave;
+}
+
+// find_tag_end with one 32-byte compare per delimiter where the SSE2 form joins two
+// halves, for the machines that have AVX2: the same blocks and the same answers.
+__attribute__((target("avx2"))) inline TagEnd find_tag_end_avx2(const char* d, size_t from, size_t to) {
+  size_t i = from;
+  char quote = 0;
+  const __m256i gts = _mm256_set1_epi8('>');
+  const __m256i dqs = _mm256_set1_epi8('"');
+  const __m256i sqs = _mm256_set1_epi8('\'');
+  while (i + 32 <= to) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const uint32_t gt = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, gts)));
+    const uint32_t dq = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, dqs)));
+    const uint32_t sq = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, sqs)));
+    const uint32_t at = tag_end_in_block(d + i, gt, dq, sq, 32, quote);
+    if (at < 32) return TagEnd{i + at, false};
+    i += 32;
+  }
+  if (i + 16 <= to) {
+    const char* b = d + i;
+    const uint32_t at = tag_end_in_block(b, byte_mask(b, '>'), byte_mask(b, '"'), byte_mask(b, '\''), 16, quote);
+    if (at < 16) return TagEnd{i + at, false};
+    i += 16;
+  }
+  return find_tag_end_plain(d, i, to, quote);
+}
+#endif
 
 // The first XML white space of d[from, to), or `to`: where a tag's name ends. Names
 // are short, so one sixteen-byte block at `from` nearly always holds the answer; it may

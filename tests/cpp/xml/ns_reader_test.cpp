@@ -55,6 +55,10 @@ TEST(NsReaderTest, ResolvesElements) {
       {"<a xmlns='u'><b xmlns=''/></a>", "{u}a noneb /{u}a "},
       {"<a xmlns:p='u'/><p:b/>", "nonea unknownb "},  // an empty tag's scope ends with it
       {"<p:a xmlns:p='&#x75;'/>", "{u}a "},           // the value is unescaped
+      // Unescaped values stay in force while later ones are kept beside them.
+      {"<p:a xmlns:p='&#x75;1'><q:b xmlns:q='&#x75;2' xmlns:r='&#x75;3' xmlns:s='&#x75;4' xmlns:t='&#x75;5'>"
+       "<p:c/><t:d/></q:b><p:e xmlns:q='&#x75;6'/><q:f/></p:a>",
+       "{u1}a {u2}b {u1}c {u5}d /{u2}b {u1}e unknownf /{u1}a "},
       {"<xml:a/>", "{http://www.w3.org/XML/1998/namespace}a "},
       {"<a xmlns:xml='http://www.w3.org/XML/1998/namespace'/>", "nonea "},
       {"<a xmlns:xml='u'/>", "error(prefix xml bound to u at byte 3)"},

@@ -32,9 +32,23 @@ namespace tavro::oxml::detail {
                                                                 const WordPrefixMemo& memo,
                                                                 const StartTagReading* reading = nullptr);
 
+// The same, read into `p`, a fresh paragraph that may stand where the caller keeps it
+// (nothing read may move it). After an error `p` holds what was read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_paragraph_element_into(CT_P& p, xml::Reader& reader,
+                                                                     const xml::Event& start,
+                                                                     const WordPrefixScope& scope,
+                                                                     const std::vector<NamespaceBinding>& inherited,
+                                                                     const WordPrefixMemo& memo,
+                                                                     const StartTagReading* reading = nullptr);
+
 // read_run, with `memo` serving `scope`.
 [[nodiscard]] Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope,
                                                   const WordPrefixMemo& memo);
+
+// The same, read into `run`, a fresh run that may stand where the caller keeps it
+// (nothing read may move it). After an error `run` holds what was read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_run_into(CT_R& run, xml::Reader& reader, const WordPrefixScope& scope,
+                                                       const WordPrefixMemo& memo);
 
 }  // namespace tavro::oxml::detail
 

@@ -235,6 +235,9 @@ TEST(ReadParagraph, RunsReadInPlaceAsTheirCapturedCopiesRead) {
       "<w:r><!-- </w:t > --><w:t>a</w:t></w:r>",
       "<w:r><!-- </</w:t\t> --><?pi <!DOCTYPE?><w:t>a</w:t></w:r>",
       "<w:r><!-- <!DOCTYPE r> --><w:t><![CDATA[</]]></w:t></w:r>",
+      // A run from the copy between runs read in place, and one whose read fails there.
+      "<w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t ></w:r><w:r w:rsidR=\"1\"><w:t>c</w:t></w:r>",
+      "<w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t><w:t>\xff</w:t></w:r>",
       // Repeated run properties share one box; retained and modelled children mixed.
       "<w:r><w:rPr><w:i/></w:rPr><w:t>a</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:delText>b</w:delText></w:r>",
       "<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText> PAGE </w:instrText><x:z xmlns:x=\"urn:x\"/></w:r>",

@@ -8,6 +8,7 @@
 
 #include "core/str_cat.h"
 #include "oxml/body/fragment_readers.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "support/model_dump.h"
 
 namespace tavro::oxml {
@@ -123,6 +124,21 @@ TEST(ReadRun, Errors) {
       EXPECT_EQ(r.error().to_string(), c.text);
     }
   }
+}
+
+// The flag is read from the tag as the scope reading left it in the memo, and without
+// the memo by walking the tag: both give the same answer.
+TEST(ReadRun, PreserveSpaceWithAndWithoutTheTagMemo) {
+  const testing::DumpCase cases[] = {
+      {"<w:t xml:space=\"preserve\"> a </w:t>", "T( a ,p);"},
+      {"<w:t w:x=\"1\" xml:space='preserve'> a</w:t>", "T( a,p);"},
+      {"<w:t xml:space=\"default\"> a</w:t>", "T( a);"},
+      {"<w:t space=\"preserve\" x:space=\"preserve\" xmlns:x=\"urn:x\"> a</w:t>", "T( a);"},
+      {"<w:t xml:space=\"preserve \"> a</w:t>", "T( a);"},
+  };
+  testing::expect_dumps(cases, read, dump_run);
+  detail::TagAttributeMemo::Off off;
+  testing::expect_dumps(cases, read, dump_run);
 }
 
 TEST(ReadRun, EndOfInputEndsTheRun) {

@@ -53,6 +53,10 @@ TEST(ReadTable, Shapes) {
        "<w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"+1440\"/><w:gridCol w:w=\"-5\"/></w:tblGrid>",
        "tbl(grid:2880,1440,-5)"},
       {"<w:tblGrid><w:gridCol w:w=\"1\"/></w:tblGrid><w:tblGrid/>", "tbl(grid:)"},
+      // Leading zeros, nine and ten digits, and a unit.
+      {"<w:tblGrid><w:gridCol w:w=\"0001440\"/><w:gridCol w:w=\"999999999\"/><w:gridCol w:w=\"2147483647\"/>"
+       "<w:gridCol w:w=\"1in\"/><w:gridCol w:w=\"0\"/></w:tblGrid>",
+       "tbl(grid:1440,999999999,2147483647,1440,0)"},
       // No w:w, an unprefixed w: width 0; a column's children are dropped.
       {"<w:tblGrid><w:gridCol/><w:gridCol w=\"5\"/><w:gridCol w:w=\"7\"><w:x/></w:gridCol></w:tblGrid>",
        "tbl(grid:0,0,7)"},
@@ -126,6 +130,28 @@ TEST(ReadTable, ContainerTagAttributesAreKept) {
   ASSERT_TRUE(t.ok()) << t.error().to_string();
   EXPECT_EQ(dump(*t), "tbl(pr[jc=left attributes[w:rsidR=00A2(w)]] tr(pr[cant_split=1 attributes[w:rsidR=00B1(w)]]"
                       " tc(pr[attributes[w:rsidR=00C1(w)]])))");
+}
+
+// A cell's first paragraph is read where it stays; one after it is read aside and moved.
+// A content control in the first paragraph holds a table with several paragraphs in a cell,
+// whose walk grows the lists the outer walk keeps: both places give the same paragraph.
+TEST(ReadTable, ACellsFirstParagraphReadsAsOneAfterIt) {
+  const std::string paragraph =
+      "<w:p w:rsidR=\"00AB\"><w:r><w:t>a</w:t></w:r><w:sdt><w:sdtContent><w:tbl><w:tr>"
+      "<w:tc><w:p/><w:p><w:r><w:t>b</w:t></w:r></w:p><w:p/></w:tc><w:tc><w:p/><w:p/></w:tc>"
+      "</w:tr></w:tbl></w:sdtContent></w:sdt><w:r><w:t>c</w:t></w:r></w:p>";
+  auto first = read_at(table(str_cat({"<w:tr><w:tc>", paragraph, "<w:p/></w:tc></w:tr>"})), 0);
+  auto second = read_at(table(str_cat({"<w:tr><w:tc><w:p/>", paragraph, "</w:tc></w:tr>"})), 0);
+  ASSERT_TRUE(first.ok()) << first.error().to_string();
+  ASSERT_TRUE(second.ok()) << second.error().to_string();
+  const auto& a = first->rows[0].cells[0].content;
+  const auto& b = second->rows[0].cells[0].content;
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 2u);
+  const CT_P& in_place = std::get<CT_P>(a[0]);
+  EXPECT_EQ(in_place, std::get<CT_P>(b[1]));
+  EXPECT_EQ(in_place.runs.size(), 2u);
+  EXPECT_EQ(in_place.content_controls.size(), 1u);
 }
 
 TEST(ReadTable, Errors) {

@@ -34,13 +34,24 @@ std::vector<std::string> random_strings(std::string_view alphabet, size_t count)
   return out;
 }
 
+// The wide forms of find_tag_end: SSE2, and AVX2 where the machine has it.
+std::vector<detail::TagEnd (*)(const char*, size_t, size_t)> wide_tag_ends() {
+  std::vector<detail::TagEnd (*)(const char*, size_t, size_t)> forms = {&detail::find_tag_end};
+#if defined(TAVRO_XML_SCAN_AVX2)
+  if (detail::have_avx2()) forms.push_back(&detail::find_tag_end_avx2);
+#endif
+  return forms;
+}
+
 TEST(ScanTest, TagEndMatchesTheByteByByteScan) {
-  for (const std::string& s : random_strings("ab>>\"\"''/= \n", 4000)) {
-    for (size_t from = 0; from <= s.size(); ++from) {
-      const detail::TagEnd wide = detail::find_tag_end(s.data(), from, s.size());
-      const detail::TagEnd plain = detail::find_tag_end_plain(s.data(), from, s.size());
-      ASSERT_EQ(wide.gt, plain.gt) << '[' << s << "] from " << from;
-      ASSERT_EQ(wide.in_value, plain.in_value) << '[' << s << "] from " << from;
+  for (const auto wide_form : wide_tag_ends()) {
+    for (const std::string& s : random_strings("ab>>\"\"''/= \n", 4000)) {
+      for (size_t from = 0; from <= s.size(); ++from) {
+        const detail::TagEnd wide = wide_form(s.data(), from, s.size());
+        const detail::TagEnd plain = detail::find_tag_end_plain(s.data(), from, s.size());
+        ASSERT_EQ(wide.gt, plain.gt) << '[' << s << "] from " << from;
+        ASSERT_EQ(wide.in_value, plain.in_value) << '[' << s << "] from " << from;
+      }
     }
   }
 }
@@ -58,14 +69,15 @@ TEST(ScanTest, TagEndCases) {
       {"a b='x\">'>", 9, false}, {"a", kNpos, false},     {"a b='>", kNpos, true},
       {"a b=\"x'", kNpos, true}, {"", kNpos, false},      {"a\"b\">", 4, false},
   };
+  auto forms = wide_tag_ends();
+  forms.push_back([](const char* d, size_t from, size_t to) { return detail::find_tag_end_plain(d, from, to); });
   for (const Case& c : cases) {
-    for (const bool wide : {false, true}) {
-      // Padded so that the wide scan meets the case both within a block and across one.
+    for (const auto form : forms) {
+      // Padded so that the wide scans meet the case both within a block and across one.
       for (size_t pad = 0; pad < 20; ++pad) {
         const std::string s = std::string(pad, 'x') + std::string(c.input) + std::string(20, 'y');
         const size_t to = pad + c.input.size();
-        const detail::TagEnd found =
-            wide ? detail::find_tag_end(s.data(), pad, to) : detail::find_tag_end_plain(s.data(), pad, to);
+        const detail::TagEnd found = form(s.data(), pad, to);
         EXPECT_EQ(found.gt, c.gt == kNpos ? kNpos : pad + c.gt) << c.input << " pad " << pad;
         EXPECT_EQ(found.in_value, c.in_value) << c.input << " pad " << pad;
       }
@@ -73,7 +85,7 @@ TEST(ScanTest, TagEndCases) {
   }
 }
 
-TEST(ScanTest, NameEndAndBlankRunMatchTheTableScans) {
+TEST(ScanTest, NameEndsAndBlankRunMatchTheTableScans) {
   using detail::kSpace;
   for (const std::string& s : random_strings("abc:  \t\n\r==>\"", 4000)) {
     for (size_t from = 0; from <= s.size(); ++from) {
@@ -82,6 +94,8 @@ TEST(ScanTest, NameEndAndBlankRunMatchTheTableScans) {
         ASSERT_EQ(detail::find_name_end(d, from, to, s.size()), detail::scan_until(d, from, to, kSpace))
             << '[' << s << "] from " << from << " to " << to;
       ASSERT_EQ(detail::skip_space_run(d, from, s.size()), detail::skip_spaces(d, from, s.size()))
+          << '[' << s << "] from " << from;
+      ASSERT_EQ(detail::find_attribute_name_end(d, from, s.size()), detail::scan_until(d, from, s.size(), kSpace | detail::kEquals))
           << '[' << s << "] from " << from;
     }
   }
