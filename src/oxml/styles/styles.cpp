@@ -682,22 +682,24 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   }
 }
 
-// Reads the last w:rPr of a w:rPrDefault, or the last w:pPr of a w:pPrDefault.
-Result<CT_DocDefaults, xml::OxmlError> read_doc_defaults_text(std::string_view text, const WordPrefixScope& parent) {
-  CT_DocDefaults d;
+// Reads the last w:rPr of a w:rPrDefault, or the last w:pPr of a w:pPrDefault, into `d`,
+// as constructed. Filled in place: a local of this size was zeroed whole by the compiler
+// before each read.
+Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const WordPrefixScope& parent,
+                                                    CT_DocDefaults& d) {
   xml::Reader reader(text);
   TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::next_event(reader));
-  if (!tag.is_start()) return d;
+  if (!tag.is_start()) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(const WordPrefixScope scope, extend_namespace_scope(tag.content, parent));
   std::string_view inside;  // "rPrDefault", "pPrDefault" or empty
   std::optional<CT_RPr> rpr;
   std::optional<CT_PPr> ppr;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return d;
+    if (ev.is_eof()) return Ok{};
     if (ev.is_end()) {
       std::string_view local = xml::local_name(ev.name);
-      if (local == "docDefaults") return d;
+      if (local == "docDefaults") return Ok{};
       if (local == "rPrDefault" && inside == local) {
         d.run_properties = std::move(rpr);
         rpr.reset();
@@ -858,9 +860,10 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
       }
       // Read from its own copy, which is kept for writing it back unchanged.
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
-      TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope_));
+      // The last one is kept; an error ends the whole read, so the model is not seen half read.
+      CT_DocDefaults& d = out_.doc_defaults.emplace();
+      TAVRO_TRY(read_doc_defaults_text(raw, scope_, d));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
-      out_.doc_defaults = std::move(d);
       if (!defaults_counted_) ++modelled_;
       defaults_counted_ = true;
     } else if (is_word_qname(ev.name, "style", tag_scope)) {
