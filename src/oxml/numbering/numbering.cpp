@@ -53,21 +53,81 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
   return true;
 }
 
+bool is_eight_hex_digits(std::string_view s) {
+  if (s.size() != 8) return false;
+  for (char ch : s)
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'))) return false;
+  return true;
+}
+
 Result<uint32_t, xml::OxmlError> parse_optional_level_u32(const std::optional<std::string>& value) {
   if (!value) return uint32_t{0};
   return parse_u32_value(*value);
 }
 
+// The attributes of a tag, walked once, when no later read of them can fail: the walk
+// meets no fault, every name is UTF-8 and every value decodes as itself. None otherwise,
+// and the tag is read by the walks of each attribute, in their order of faults.
+std::optional<std::vector<xml::Attribute>> faultless_attributes(std::string_view tag) {
+  std::vector<xml::Attribute> all;
+  bool plain = true;
+  const auto walked = detail::for_each_attribute(tag, [&](const xml::Attribute& a) {
+    plain = plain && is_valid_utf8(a.name) && attribute_decodes_as_itself(a.value);
+    all.push_back(a);
+  });
+  if (!walked || !plain) return std::nullopt;
+  return all;
+}
+
+// The value of the first Word attribute named `local`, as read_first_word_attribute finds it.
+std::optional<std::string> first_word_attribute(const std::vector<xml::Attribute>& all, std::string_view local,
+                                                const WordPrefixScope& scope) {
+  for (const xml::Attribute& a : all)
+    if (is_word_attribute(a.name, local, scope)) return std::string(a.value);
+  return std::nullopt;
+}
+
 // A level from its tag: the content read by the level reader for a start tag.
 Result<CT_Lvl, xml::OxmlError> read_level(xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(uint32_t ilvl, read_word_u32_attribute(ev.content, scope, "ilvl"));
+  const std::optional<std::vector<xml::Attribute>> attributes = faultless_attributes(ev.content);
+  std::optional<std::string> ilvl_text;
+  if (attributes) {
+    ilvl_text = first_word_attribute(*attributes, "ilvl", scope);
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(ilvl_text, find_word_attribute(ev.content, scope, "ilvl"));
+  }
+  TAVRO_ASSIGN_OR_RETURN(uint32_t ilvl, parse_optional_level_u32(ilvl_text));
   CT_Lvl lvl;
   if (ev.is_start()) {
     TAVRO_ASSIGN_OR_RETURN(lvl, read_numbering_level(reader, ilvl, scope));
   } else {
     lvl.ilvl = ilvl;
   }
-  TAVRO_TRY(read_level_start_attributes(ev.content, scope, lvl));
+  if (!attributes) {
+    TAVRO_TRY(read_level_start_attributes(ev.content, scope, lvl));
+    return lvl;
+  }
+  // What read_level_start_attributes gives, from the one walk.
+  std::optional<std::string> tplc = first_word_attribute(*attributes, "tplc", scope);
+  lvl.tplc.reset();
+  if (tplc && is_eight_hex_digits(*tplc)) lvl.tplc = std::move(tplc);
+  std::optional<std::string> tentative = first_word_attribute(*attributes, "tentative", scope);
+  lvl.tentative.reset();
+  lvl.tentative_token.reset();
+  if (tentative) {
+    const uint8_t v = parse_numbering_on_off(*tentative);
+    if (v != 2) {
+      lvl.tentative = v == 1;
+      lvl.tentative_token = std::move(tentative);
+    }
+  }
+  lvl.extra_attributes.clear();
+  for (const xml::Attribute& a : *attributes) {
+    if (is_word_attribute(a.name, "ilvl", scope) || (lvl.tplc && is_word_attribute(a.name, "tplc", scope)) ||
+        (lvl.tentative && is_word_attribute(a.name, "tentative", scope)))
+      continue;
+    lvl.extra_attributes.emplace_back(std::string(a.name), std::string(a.value));
+  }
   return lvl;
 }
 
@@ -155,13 +215,6 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
       }));
   if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element("end of w:num"));
   return num;
-}
-
-bool is_eight_hex_digits(std::string_view s) {
-  if (s.size() != 8) return false;
-  for (char ch : s)
-    if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'))) return false;
-  return true;
 }
 
 }  // namespace

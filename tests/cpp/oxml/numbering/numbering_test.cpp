@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tavro::oxml {
@@ -133,6 +134,32 @@ TEST(NumberingReader, LevelStartAttributes) {
   EXPECT_EQ(levels[1].extra_attributes,
             (std::vector<NumberingAttribute>{{"w:tplc", "0409000"}, {"w:tentative", "maybe"}}));
   EXPECT_EQ(levels[2].tentative, false);
+}
+
+// A level tag whose attributes all stand as written is read in one walk: it gives what
+// the walks of each attribute give once another attribute has to be decoded.
+TEST(NumberingReader, LevelTagReadInOneWalkAsByEachAttribute) {
+  constexpr std::string_view kTags[] = {
+      "w:ilvl=\"2\" w:tplc=\"0409000F\" w:tentative=\"1\" x:a=\"b\"",
+      "x:tplc=\"1\" w:tplc=\"bad\" w:tplc=\"0409000F\" w:ilvl=\"1\" w:tentative=\"maybe\"",
+      "xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" v:ilvl=\"4\" v:tentative=\"off\"",
+      "w:ilvl=\"x\"", "w:ilvl=\"1\" w:ilvl=\"2\"", "w:ilvl=\"1\" w:tplc=\"0409000F\" w:tplc"};
+  for (std::string_view tag : kTags) {
+    std::optional<Result<CT_Numbering, xml::OxmlError>> got[2];
+    for (int decoded = 0; decoded < 2; ++decoded) {
+      const std::string level = "<w:lvl " + std::string(tag) + (decoded ? " x:z=\"&amp;\"" : "") + "/>";
+      got[decoded] = read_numbering_part(part("<w:abstractNum>" + level + "</w:abstractNum>"));
+    }
+    ASSERT_EQ(got[0]->ok(), got[1]->ok()) << tag;
+    if (!got[0]->ok()) {
+      EXPECT_EQ(got[0]->error().to_string(), got[1]->error().to_string()) << tag;
+      continue;
+    }
+    CT_Lvl walked = (*got[1])->abstract_nums.at(0).levels.at(0);
+    ASSERT_EQ(walked.extra_attributes.back(), (NumberingAttribute{"x:z", "&"})) << tag;
+    walked.extra_attributes.pop_back();
+    EXPECT_EQ((*got[0])->abstract_nums.at(0).levels.at(0), walked) << tag;
+  }
 }
 
 TEST(NumberingReader, AbstractNumIdSourcesAndRepeats) {
