@@ -11,6 +11,8 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/numbering/detail/level_property_memo.h"
 #include "oxml/numbering/detail/numbering_slots.h"
 #include "oxml/properties/numbering_reference.h"
@@ -30,6 +32,13 @@ Result<std::string, xml::OxmlError> copy_child(xml::Reader& reader, const xml::E
   return xml::serialize_empty_element(ev.content);
 }
 
+// Whether a tag is its name alone or its name and w:val="V" (see plain_scalar_tag.h): it
+// declares nothing and no walk of its attributes can fail.
+bool in_usual_form(const xml::Event& ev) {
+  return detail::names_no_attribute(ev.content, ev.name.size()) ||
+         detail::sole_plain_val(ev.content, ev.name.size()).has_value();
+}
+
 // A text-valued typed child (w:nsid, w:multiLevelType, w:tmpl) of an abstract
 // numbering. Returns whether the field took it.
 Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Event& ev,
@@ -37,17 +46,29 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
                                              bool& seen, std::optional<std::string>& field,
                                              std::optional<RetainedSource<std::optional<std::string>>>& source,
                                              std::vector<NumberingFragment>& extra, uint64_t slot) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, parent));
+  // An empty child in the usual forms: its value and whether it needs its copy are those
+  // the walks of its attributes find, told from the tag as written.
+  const bool usual = ev.is_empty() && in_usual_form(ev);
+  std::optional<std::string> value;
+  bool keep = true;
+  if (usual) {
+    const std::optional<std::string_view> plain = detail::sole_plain_val(ev.content, ev.name.size());
+    if (plain && detail::is_word_prefix("w", parent)) {
+      value.emplace(*plain);
+      keep = false;
+    }
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(value, read_val_attribute_in_scope(ev.content, parent));
+  }
   TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
   if (seen) {
     extra.push_back({slot, std::move(raw)});
     return false;
   }
   seen = true;
-  bool keep = true;
-  if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, parent, false));
-    }
+  if (ev.is_empty() && !usual) {
+    TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, parent, false));
+  }
   field = value;
   if (keep) source = RetainedSource<std::optional<std::string>>{std::move(raw), std::move(value), scope};
   return true;
@@ -139,8 +160,14 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   if (tag.is_empty()) return an;
   uint64_t slot = detail::abstract_num_slot("nsid");
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
+  // A child in the usual forms has the abstract numbering's scope.
+  const auto scope_of = [&](std::string_view child_tag) -> Result<WordPrefixScope, xml::OxmlError> {
+    const size_t name = detail::tag_name_size(child_tag);
+    if (detail::names_no_attribute(child_tag, name) || detail::sole_plain_val(child_tag, name)) return scope;
+    return extend_namespace_scope(child_tag, scope);
+  };
   TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
-      reader, detail::end_tag_named("abstractNum"), detail::extended_scope_of(scope),
+      reader, detail::end_tag_named("abstractNum"), scope_of,
       [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
         if (is_word_qname(ev.name, "nsid", child)) {
           TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
