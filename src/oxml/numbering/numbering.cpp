@@ -11,6 +11,8 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/numbering/detail/level_property_memo.h"
 #include "oxml/numbering/detail/numbering_slots.h"
 #include "oxml/properties/numbering_reference.h"
@@ -30,6 +32,13 @@ Result<std::string, xml::OxmlError> copy_child(xml::Reader& reader, const xml::E
   return xml::serialize_empty_element(ev.content);
 }
 
+// Whether a tag is its name alone or its name and w:val="V" (see plain_scalar_tag.h): it
+// declares nothing and no walk of its attributes can fail.
+bool in_usual_form(const xml::Event& ev) {
+  return detail::names_no_attribute(ev.content, ev.name.size()) ||
+         detail::sole_plain_val(ev.content, ev.name.size()).has_value();
+}
+
 // A text-valued typed child (w:nsid, w:multiLevelType, w:tmpl) of an abstract
 // numbering. Returns whether the field took it.
 Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Event& ev,
@@ -37,19 +46,38 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
                                              bool& seen, std::optional<std::string>& field,
                                              std::optional<RetainedSource<std::optional<std::string>>>& source,
                                              std::vector<NumberingFragment>& extra, uint64_t slot) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, parent));
+  // An empty child in the usual forms: its value and whether it needs its copy are those
+  // the walks of its attributes find, told from the tag as written.
+  const bool usual = ev.is_empty() && in_usual_form(ev);
+  std::optional<std::string> value;
+  bool keep = true;
+  if (usual) {
+    const std::optional<std::string_view> plain = detail::sole_plain_val(ev.content, ev.name.size());
+    if (plain && detail::is_word_prefix("w", parent)) {
+      value.emplace(*plain);
+      keep = false;
+    }
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(value, read_val_attribute_in_scope(ev.content, parent));
+  }
   TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
   if (seen) {
     extra.push_back({slot, std::move(raw)});
     return false;
   }
   seen = true;
-  bool keep = true;
-  if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, parent, false));
-    }
+  if (ev.is_empty() && !usual) {
+    TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, parent, false));
+  }
   field = value;
   if (keep) source = RetainedSource<std::optional<std::string>>{std::move(raw), std::move(value), scope};
+  return true;
+}
+
+bool is_eight_hex_digits(std::string_view s) {
+  if (s.size() != 8) return false;
+  for (char ch : s)
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'))) return false;
   return true;
 }
 
@@ -58,16 +86,69 @@ Result<uint32_t, xml::OxmlError> parse_optional_level_u32(const std::optional<st
   return parse_u32_value(*value);
 }
 
+// The attributes of a tag, walked once, when no later read of them can fail: the walk
+// meets no fault, every name is UTF-8 and every value decodes as itself. None otherwise,
+// and the tag is read by the walks of each attribute, in their order of faults.
+std::optional<std::vector<xml::Attribute>> faultless_attributes(std::string_view tag) {
+  std::vector<xml::Attribute> all;
+  bool plain = true;
+  const auto walked = detail::for_each_attribute(tag, [&](const xml::Attribute& a) {
+    plain = plain && is_valid_utf8(a.name) && attribute_decodes_as_itself(a.value);
+    all.push_back(a);
+  });
+  if (!walked || !plain) return std::nullopt;
+  return all;
+}
+
+// The value of the first Word attribute named `local`, as read_first_word_attribute finds it.
+std::optional<std::string> first_word_attribute(const std::vector<xml::Attribute>& all, std::string_view local,
+                                                const WordPrefixScope& scope) {
+  for (const xml::Attribute& a : all)
+    if (is_word_attribute(a.name, local, scope)) return std::string(a.value);
+  return std::nullopt;
+}
+
 // A level from its tag: the content read by the level reader for a start tag.
 Result<CT_Lvl, xml::OxmlError> read_level(xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(uint32_t ilvl, read_word_u32_attribute(ev.content, scope, "ilvl"));
+  const std::optional<std::vector<xml::Attribute>> attributes = faultless_attributes(ev.content);
+  std::optional<std::string> ilvl_text;
+  if (attributes) {
+    ilvl_text = first_word_attribute(*attributes, "ilvl", scope);
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(ilvl_text, find_word_attribute(ev.content, scope, "ilvl"));
+  }
+  TAVRO_ASSIGN_OR_RETURN(uint32_t ilvl, parse_optional_level_u32(ilvl_text));
   CT_Lvl lvl;
   if (ev.is_start()) {
     TAVRO_ASSIGN_OR_RETURN(lvl, read_numbering_level(reader, ilvl, scope));
   } else {
     lvl.ilvl = ilvl;
   }
-  TAVRO_TRY(read_level_start_attributes(ev.content, scope, lvl));
+  if (!attributes) {
+    TAVRO_TRY(read_level_start_attributes(ev.content, scope, lvl));
+    return lvl;
+  }
+  // What read_level_start_attributes gives, from the one walk.
+  std::optional<std::string> tplc = first_word_attribute(*attributes, "tplc", scope);
+  lvl.tplc.reset();
+  if (tplc && is_eight_hex_digits(*tplc)) lvl.tplc = std::move(tplc);
+  std::optional<std::string> tentative = first_word_attribute(*attributes, "tentative", scope);
+  lvl.tentative.reset();
+  lvl.tentative_token.reset();
+  if (tentative) {
+    const uint8_t v = parse_numbering_on_off(*tentative);
+    if (v != 2) {
+      lvl.tentative = v == 1;
+      lvl.tentative_token = std::move(tentative);
+    }
+  }
+  lvl.extra_attributes.clear();
+  for (const xml::Attribute& a : *attributes) {
+    if (is_word_attribute(a.name, "ilvl", scope) || (lvl.tplc && is_word_attribute(a.name, "tplc", scope)) ||
+        (lvl.tentative && is_word_attribute(a.name, "tentative", scope)))
+      continue;
+    lvl.extra_attributes.emplace_back(std::string(a.name), std::string(a.value));
+  }
   return lvl;
 }
 
@@ -79,8 +160,14 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   if (tag.is_empty()) return an;
   uint64_t slot = detail::abstract_num_slot("nsid");
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
+  // A child in the usual forms has the abstract numbering's scope.
+  const auto scope_of = [&](std::string_view child_tag) -> Result<WordPrefixScope, xml::OxmlError> {
+    const size_t name = detail::tag_name_size(child_tag);
+    if (detail::names_no_attribute(child_tag, name) || detail::sole_plain_val(child_tag, name)) return scope;
+    return extend_namespace_scope(child_tag, scope);
+  };
   TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
-      reader, detail::end_tag_named("abstractNum"), detail::extended_scope_of(scope),
+      reader, detail::end_tag_named("abstractNum"), scope_of,
       [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
         if (is_word_qname(ev.name, "nsid", child)) {
           TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
@@ -155,13 +242,6 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
       }));
   if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element("end of w:num"));
   return num;
-}
-
-bool is_eight_hex_digits(std::string_view s) {
-  if (s.size() != 8) return false;
-  for (char ch : s)
-    if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'))) return false;
-  return true;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/numbering/detail/level_property_memo.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
@@ -139,9 +141,17 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
   lvl.ilvl = ilvl;
   uint64_t c = 0;
   std::array<bool, kLvlEndSlot> taken{};
-  TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
-      reader, detail::end_tag_named("lvl"), detail::extended_scope_of(scope),
-      [&](const xml::Event& ev, WordPrefixScope child_scope) -> Result<void, xml::OxmlError> {
+  // An empty child in one of the two usual forms declares nothing and has at most the one
+  // attribute w:val, so its scope is the level's and its value and retention follow from
+  // the tag as written, as the attribute walks would find them.
+  struct PlainEmpty {
+    bool plain = false;
+    std::optional<std::string_view> val;  // the value of a Word "w:val"
+  } plain_empty;
+  const auto scope_of = [&](std::string_view tag) -> Result<WordPrefixScope, xml::OxmlError> {
+    return extend_namespace_scope(tag, scope);
+  };
+  const auto on_child = [&](const xml::Event& ev, const WordPrefixScope& child_scope) -> Result<void, xml::OxmlError> {
         Child child;
         if (ev.is_start()) {
           TAVRO_ASSIGN_OR_RETURN(child.copied, xml::capture_element_as_raw_xml(reader, ev));
@@ -149,8 +159,21 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
         } else {
           child.empty_tag = ev.content;
           child.pending = true;
-          TAVRO_ASSIGN_OR_RETURN(child.keeps_source, needs_retained_source(ev.content, scope, false));
+          if (plain_empty.plain) {
+            // One Word w:val alone is the only form that needs no copy.
+            child.keeps_source = !plain_empty.val;
+          } else {
+            TAVRO_ASSIGN_OR_RETURN(child.keeps_source, needs_retained_source(ev.content, scope, false));
+          }
         }
+        // The child's w:val as the level's scope reads it.
+        const auto val_of = [&]() -> Result<std::optional<std::string>, xml::OxmlError> {
+          if (plain_empty.plain) {
+            if (!plain_empty.val) return std::optional<std::string>();
+            return std::optional<std::string>(std::string(*plain_empty.val));
+          }
+          return read_val_attribute_in_scope(ev.content, scope);
+        };
         auto retain = [&](uint64_t at) { lvl.extra_xml.push_back({at, std::move(child.raw())}); };
 
         const std::optional<uint8_t> slot = word_slot(ev.name, child_scope);
@@ -202,7 +225,7 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
             retain(c);
             return Ok{};
           }
-          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
+          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, val_of());
           lvl.p_style = value;
           if (child.keeps_source)
             lvl.p_style_source = RetainedSource<std::optional<std::string>>{std::move(child.raw()), value, child_scope};
@@ -215,13 +238,18 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
         bool accepted = false;
         if (!taken[k]) {
           if (k == kLvlIsLglSlot) {
-            TAVRO_ASSIGN_OR_RETURN(uint8_t on_off, read_on_off_element(ev.content, scope));
+            uint8_t on_off = 1;
+            if (!plain_empty.plain) {
+              TAVRO_ASSIGN_OR_RETURN(on_off, read_on_off_element(ev.content, scope));
+            } else if (plain_empty.val) {
+              on_off = parse_numbering_on_off(*plain_empty.val);
+            }
             if (on_off != 2) {
               take(lvl.is_lgl, lvl.is_lgl_source, on_off == 1, child, child_scope);
               accepted = true;
             }
           } else {
-            TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
+            TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, val_of());
             if (value) {
               switch (k) {
                 case kLvlStartSlot:
@@ -276,10 +304,35 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
         }
         c = k + 1;
         return Ok{};
-      }));
-  // A level cut off by the end of input would be written back as complete.
-  if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element("end of w:lvl"));
-  return lvl;
+      };
+  // The child walk's loop, with the usual empty children read under the level's scope.
+  xml::Event ev;
+  for (;;) {
+    if (const xml::Error* e = reader.next_into(ev)) [[unlikely]]
+      return Err(detail::child_walk_reader_error(*e));
+    // A level cut off by the end of input would be written back as complete.
+    if (ev.is_eof()) return Err(detail::missing_element("end of w:lvl"));
+    if (ev.is_end()) {
+      if (xml::local_name(ev.name) == "lvl") return lvl;
+      continue;
+    }
+    if (!ev.is_tag()) continue;
+    plain_empty = PlainEmpty{};
+    if (ev.is_empty()) {
+      if (detail::names_no_attribute(ev.content, ev.name.size())) {
+        plain_empty.plain = true;
+      } else if (const std::optional<std::string_view> v = detail::sole_plain_val(ev.content, ev.name.size())) {
+        plain_empty.plain = true;
+        if (detail::is_word_prefix("w", scope)) plain_empty.val = v;
+      }
+    }
+    if (plain_empty.plain) {
+      TAVRO_TRY(on_child(ev, scope));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child_scope, scope_of(ev.content));
+      TAVRO_TRY(on_child(ev, child_scope));
+    }
+  }
 }
 
 }  // namespace tavro::oxml

@@ -10,6 +10,7 @@
 #include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/math/math_property_values.h"
@@ -160,11 +161,20 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
     }
     if (!ev.is_tag()) continue;
     const WordPrefixScope& parent = container != SettingsChild::Other ? container_scope : root_scope;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, parent));
+    // Most tags of the part (the revision identifiers above all) are a name alone or a
+    // name and w:val="V": they declare nothing and cannot fail the attribute walk, so
+    // their scope is the parent's without one.
+    const bool plain = detail::names_no_attribute(ev.content, ev.name.size()) ||
+                       detail::sole_plain_val(ev.content, ev.name.size()).has_value();
+    WordPrefixScope own;
+    if (!plain) {
+      TAVRO_ASSIGN_OR_RETURN(own, extend_namespace_scope(ev.content, parent));
+    }
+    const WordPrefixScope& scope = plain ? parent : own;
     if (!root_seen) {
       if (!is_word_qname(ev.name, "settings", scope)) return Err(detail::missing_element("settings root"));
       root_seen = true;
-      root_scope = std::move(scope);
+      if (!plain) root_scope = std::move(own);  // else the parent, which is the root's scope already
       if (ev.is_start()) depth = 1;
       continue;
     }

@@ -29,6 +29,7 @@
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/fragment_namespaces.h"
 #include "oxml/common/property_reading.h"
@@ -144,39 +145,15 @@ struct EmptyScalar {
   ScalarValue value;
   bool other_attributes = false;
 };
-// Whether the raw tag is its name (the first `name_size` bytes) alone, with at most
-// white space after it: then the attribute walk meets nothing and cannot fail.
-bool names_no_attribute(std::string_view tag, size_t name_size) {
-  for (size_t i = name_size; i < tag.size(); ++i)
-    if (!xml::is_xml_space(tag[i])) return false;
-  return true;
-}
-
-// The value of `tag` when, after its name (the first `name_size` bytes, as the reader
-// found it), it is one blank and w:val="V" alone (white space may follow), V printable
-// ASCII without '&', '<' or '"'; none for any other tag. Nearly every scalar child of a
-// style is written so, and such a tag has the one attribute "w:val", cannot fail the
-// attribute walk, and V is its decoded value.
-std::optional<std::string_view> sole_plain_val(std::string_view tag, size_t name_size) {
-  constexpr std::string_view kOpen = " w:val=\"";
-  while (!tag.empty() && xml::is_xml_space(tag.back())) tag.remove_suffix(1);
-  if (tag.size() < name_size + kOpen.size() + 1 || tag.back() != '"') return std::nullopt;
-  if (tag.compare(name_size, kOpen.size(), kOpen) != 0) return std::nullopt;
-  const std::string_view value = tag.substr(name_size + kOpen.size(), tag.size() - 1 - name_size - kOpen.size());
-  for (const char c : value)
-    if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '"') return std::nullopt;
-  return value;
-}
-
 // `name_size`: the bytes of the element's name at the start of `tag`.
 Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, size_t name_size,
                                                       const detail::StyleScalar& scalar, const WordPrefixScope& scope) {
-  if (names_no_attribute(tag, name_size)) {  // <w:qFormat/> and the like: the walk meets nothing
+  if (detail::names_no_attribute(tag, name_size)) {  // <w:qFormat/> and the like: the walk meets nothing
     EmptyScalar out;
     out.value = scalar_value(scalar, std::nullopt);
     return out;
   }
-  if (const std::optional<std::string_view> plain = sole_plain_val(tag, name_size)) {
+  if (const std::optional<std::string_view> plain = detail::sole_plain_val(tag, name_size)) {
     EmptyScalar out;  // the one attribute is "w:val": nothing else is there
     if (!detail::is_word_prefix("w", scope)) {
       out.value = scalar_value(scalar, std::nullopt);
@@ -705,22 +682,24 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   }
 }
 
-// Reads the last w:rPr of a w:rPrDefault, or the last w:pPr of a w:pPrDefault.
-Result<CT_DocDefaults, xml::OxmlError> read_doc_defaults_text(std::string_view text, const WordPrefixScope& parent) {
-  CT_DocDefaults d;
+// Reads the last w:rPr of a w:rPrDefault, or the last w:pPr of a w:pPrDefault, into `d`,
+// as constructed. Filled in place: a local of this size was zeroed whole by the compiler
+// before each read.
+Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const WordPrefixScope& parent,
+                                                    CT_DocDefaults& d) {
   xml::Reader reader(text);
   TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::next_event(reader));
-  if (!tag.is_start()) return d;
+  if (!tag.is_start()) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(const WordPrefixScope scope, extend_namespace_scope(tag.content, parent));
   std::string_view inside;  // "rPrDefault", "pPrDefault" or empty
   std::optional<CT_RPr> rpr;
   std::optional<CT_PPr> ppr;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return d;
+    if (ev.is_eof()) return Ok{};
     if (ev.is_end()) {
       std::string_view local = xml::local_name(ev.name);
-      if (local == "docDefaults") return d;
+      if (local == "docDefaults") return Ok{};
       if (local == "rPrDefault" && inside == local) {
         d.run_properties = std::move(rpr);
         rpr.reset();
@@ -881,9 +860,10 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
       }
       // Read from its own copy, which is kept for writing it back unchanged.
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
-      TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope_));
+      // The last one is kept; an error ends the whole read, so the model is not seen half read.
+      CT_DocDefaults& d = out_.doc_defaults.emplace();
+      TAVRO_TRY(read_doc_defaults_text(raw, scope_, d));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
-      out_.doc_defaults = std::move(d);
       if (!defaults_counted_) ++modelled_;
       defaults_counted_ = true;
     } else if (is_word_qname(ev.name, "style", tag_scope)) {

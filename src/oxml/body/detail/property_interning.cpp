@@ -36,11 +36,22 @@ size_t count_markup(std::string_view bytes) {
   size_t count = 0;
   size_t i = 0;
 #if defined(__SSE2__)
+  // Each match subtracts -1 from its byte lane; the lanes are summed before any can pass
+  // 255. The target has no popcount instruction, and the library's took longer than this.
   const __m128i lt = _mm_set1_epi8('<');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    count += static_cast<size_t>(__builtin_popcount(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)))));
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sums = zero;
+  while (i + 16 <= n) {
+    const size_t blocks = std::min<size_t>((n - i) / 16, 255);
+    __m128i lanes = zero;
+    for (size_t b = 0; b < blocks; ++b, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lt));
+    }
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
   }
+  count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 #endif
   for (; i < n; ++i) count += d[i] == '<' ? 1 : 0;
   return count;

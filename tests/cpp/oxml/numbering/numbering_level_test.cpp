@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "xml/reader.h"
 
@@ -174,6 +175,47 @@ TEST(NumberingLevel, RepeatedPropertyContainersAreKept) {
   EXPECT_EQ(l.extra_xml[0].position, static_cast<uint64_t>(kLvlRPrSlot));
   EXPECT_EQ(l.extra_xml[0].xml, "<w:pPr><w:jc w:val=\"left\"/></w:pPr>");
   EXPECT_EQ(l.extra_xml[1].position, static_cast<uint64_t>(kLvlEndSlot));
+}
+
+// A child in the usual forms (<x/>, <x w:val="V"/>) is read as the same child written with
+// a tab before its attribute, which goes through the attribute walks: under a scope where
+// w is Word's, and under one where Word's prefix is m and w names something else.
+TEST(NumberingLevel, UsualEmptyFormsReadAsTheWalkedForm) {
+  constexpr std::string_view kChildren[] = {
+      "<P:start w:val=\"3\"/>", "<P:start w:val=\"x\"/>", "<P:isLgl/>", "<P:isLgl w:val=\"0\"/>",
+      "<P:isLgl w:val=\"maybe\"/>", "<P:pStyle w:val=\"A&gt;\"/>", "<P:pStyle w:val=\"B\" />",
+      "<P:suff w:val=\"space\"/>", "<P:lvlJc/>", "<P:lvlText w:val=\"%1)\"/>", "<P:other w:val=\"1\"/>"};
+  const auto typed = [](const CT_Lvl& l) {
+    return std::tuple(l.start, l.is_lgl, l.p_style, l.suffix, l.lvl_jc, l.lvl_text, l.extra_xml.size(),
+                      l.start_source.has_value(), l.is_lgl_source.has_value(), l.p_style_source.has_value(),
+                      l.suffix_source.has_value(), l.lvl_jc_source.has_value(), l.lvl_text_source.has_value());
+  };
+  for (const bool w_is_word : {true, false}) {
+    const std::string prefix = w_is_word ? "w" : "m";
+    const std::string root = w_is_word ? "<w:lvl " + std::string(kW) + ">"
+                                       : "<m:lvl xmlns:m=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                                         "xmlns:w=\"urn:x\">";
+    for (std::string_view child : kChildren) {
+      std::string usual(child);
+      usual.replace(1, 1, prefix);
+      std::string walked = usual;
+      if (const size_t blank = walked.find(' '); blank != std::string::npos) walked[blank] = '\t';
+      else walked.insert(walked.size() - 2, "\t");
+      CT_Lvl got[2];
+      for (int i = 0; i < 2; ++i) {
+        const std::string text = root + (i == 0 ? usual : walked) + "</" + prefix + ":lvl>";
+        xml::Reader reader(text);
+        auto start = reader.next();
+        ASSERT_TRUE(start.ok());
+        auto scope = extend_namespace_scope(start->content, {});
+        ASSERT_TRUE(scope.ok());
+        auto lvl = read_numbering_level(reader, 0, *scope);
+        ASSERT_TRUE(lvl.ok()) << text;
+        got[i] = std::move(*lvl);
+      }
+      EXPECT_EQ(typed(got[0]), typed(got[1])) << usual << (w_is_word ? "" : " (w not Word's)");
+    }
+  }
 }
 
 TEST(NumberingLevel, OnOffTokens) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace tavro::oxml {
 namespace numbering_test {
@@ -133,6 +135,62 @@ TEST(NumberingReader, LevelStartAttributes) {
   EXPECT_EQ(levels[1].extra_attributes,
             (std::vector<NumberingAttribute>{{"w:tplc", "0409000"}, {"w:tentative", "maybe"}}));
   EXPECT_EQ(levels[2].tentative, false);
+}
+
+// A level tag whose attributes all stand as written is read in one walk: it gives what
+// the walks of each attribute give once another attribute has to be decoded.
+TEST(NumberingReader, LevelTagReadInOneWalkAsByEachAttribute) {
+  constexpr std::string_view kTags[] = {
+      "w:ilvl=\"2\" w:tplc=\"0409000F\" w:tentative=\"1\" x:a=\"b\"",
+      "x:tplc=\"1\" w:tplc=\"bad\" w:tplc=\"0409000F\" w:ilvl=\"1\" w:tentative=\"maybe\"",
+      "xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" v:ilvl=\"4\" v:tentative=\"off\"",
+      "w:ilvl=\"x\"", "w:ilvl=\"1\" w:ilvl=\"2\"", "w:ilvl=\"1\" w:tplc=\"0409000F\" w:tplc"};
+  for (std::string_view tag : kTags) {
+    std::optional<Result<CT_Numbering, xml::OxmlError>> got[2];
+    for (int decoded = 0; decoded < 2; ++decoded) {
+      const std::string level = "<w:lvl " + std::string(tag) + (decoded ? " x:z=\"&amp;\"" : "") + "/>";
+      got[decoded] = read_numbering_part(part("<w:abstractNum>" + level + "</w:abstractNum>"));
+    }
+    ASSERT_EQ(got[0]->ok(), got[1]->ok()) << tag;
+    if (!got[0]->ok()) {
+      EXPECT_EQ(got[0]->error().to_string(), got[1]->error().to_string()) << tag;
+      continue;
+    }
+    CT_Lvl walked = (*got[1])->abstract_nums.at(0).levels.at(0);
+    ASSERT_EQ(walked.extra_attributes.back(), (NumberingAttribute{"x:z", "&"})) << tag;
+    walked.extra_attributes.pop_back();
+    EXPECT_EQ((*got[0])->abstract_nums.at(0).levels.at(0), walked) << tag;
+  }
+}
+
+// The text children of an abstract numbering in the usual forms (<x/>, <x w:val="V"/>) read
+// as the same children with a tab before the attribute, which go through the attribute
+// walks: with w as Word's prefix, and with m as Word's and w naming something else.
+TEST(NumberingReader, UsualTextChildFormsReadAsTheWalkedForm) {
+  constexpr std::string_view kChildren[] = {"<P:nsid w:val=\"1A2B3C4D\"/>", "<P:tmpl/>",
+                                            "<P:multiLevelType w:val=\"hybridMultilevel\" />",
+                                            "<P:nsid w:val=\"a&amp;b\"/>"};
+  for (const bool w_is_word : {true, false}) {
+    const std::string p = w_is_word ? "w" : "m";
+    const std::string root = "<" + p + ":numbering xmlns:" + p +
+                             "=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"" +
+                             (w_is_word ? "" : " xmlns:w=\"urn:x\"") + "><" + p + ":abstractNum>";
+    const std::string end = "</" + p + ":abstractNum></" + p + ":numbering>";
+    for (std::string_view child : kChildren) {
+      std::string usual(child);
+      usual.replace(1, 1, p);
+      std::string walked = usual;
+      if (const size_t blank = walked.find(' '); blank != std::string::npos) walked[blank] = '\t';
+      else walked.insert(walked.size() - 2, "\t");
+      const CT_AbstractNum a = read_ok(root + usual + end).abstract_nums.at(0);
+      const CT_AbstractNum b = read_ok(root + walked + end).abstract_nums.at(0);
+      EXPECT_EQ(std::tuple(a.nsid, a.tmpl, a.multi_level_type, a.nsid_source.has_value(), a.tmpl_source.has_value(),
+                           a.multi_level_type_source.has_value(), a.extra_xml.size()),
+                std::tuple(b.nsid, b.tmpl, b.multi_level_type, b.nsid_source.has_value(), b.tmpl_source.has_value(),
+                           b.multi_level_type_source.has_value(), b.extra_xml.size()))
+          << usual << (w_is_word ? "" : " (w not Word's)");
+    }
+  }
 }
 
 TEST(NumberingReader, AbstractNumIdSourcesAndRepeats) {

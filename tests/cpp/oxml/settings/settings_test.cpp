@@ -111,5 +111,25 @@ TEST(SettingsReader, ListsAndSkippedContent) {
   EXPECT_FALSE(s.default_tab_stop);  // only a root child counts
 }
 
+// Tags in the usual forms (a name alone, or a name and w:val="V") read by the prefixes in
+// force, and a nested tag outside them still has its attributes checked.
+TEST(SettingsReader, UsualTagFormsAndNestedTagErrors) {
+  const CT_Settings s = read(
+      "<w:rsids><w:rsidRoot w:val=\"00A1\"/><w:rsid w:val=\"00B2\" /></w:rsids><w:autoHyphenation w:val=\"0\"/>"
+      "<w:evenAndOddHeaders/><w:defaultTabStop w:val=\"720\" />");
+  EXPECT_EQ(s.auto_hyphenation, false);
+  EXPECT_EQ(s.even_and_odd_headers, true);
+  EXPECT_EQ(s.default_tab_stop, 720);
+  auto other = read_settings_part(
+      "<x:settings xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:w=\"urn:o\">"
+      "<x:autoHyphenation w:val=\"0\"/><x:defaultTabStop w:val=\"720\"/></x:settings>");
+  ASSERT_TRUE(other.ok()) << other.error().to_string();
+  EXPECT_EQ(other->auto_hyphenation, true);  // w:val is no Word attribute there
+  EXPECT_FALSE(other->default_tab_stop);
+  for (std::string_view nested : {"<w:rsids><w:rsid w:val=\"1\" w:val=\"2\"/></w:rsids>",
+                                  "<w:rsids><w:rsid w:val=\"1\" w:val/></w:rsids>"})
+    EXPECT_FALSE(read_settings_part(part(nested)).ok()) << nested;
+}
+
 }  // namespace settings_test
 }  // namespace tavro::oxml
