@@ -24,6 +24,7 @@
 #include "document/save/main_document_and_stories.h"
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <optional>
 #include <string>
@@ -387,8 +388,14 @@ void start_stored_owner_scan(const WordDocument& document, SerializedBody& seria
   std::optional<SharedBytes> stored = opc::shared_part_data(document.package, document.main_part_name);
   if (!stored || stored->view().size() < kThreadedScanMinimum) return;
   // A body read from these very bytes declaring only on its root has no records to
-  // find, and the save knows it without a scan.
-  if (holds_bytes_as_read(document.body, stored->view()) && declares_namespaces_only_on_root(stored->view())) return;
+  // find, and the save knows it without a scan (nor a second look for declarations).
+  if (holds_bytes_as_read(document.body, stored->view()) && declares_namespaces_only_on_root(stored->view())) {
+    std::promise<Result<std::vector<RetainedNamespaceOwner>, MergeError>> none;
+    none.set_value(std::vector<RetainedNamespaceOwner>());
+    serialized.owners = none.get_future().share();
+    serialized.owners_source = std::move(stored);
+    return;
+  }
   try {
     serialized.owners = std::async(std::launch::async, [bytes = *stored] {
                           return collect_retained_namespace_owners(std::optional<std::string_view>(bytes.view()));
