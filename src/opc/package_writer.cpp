@@ -157,7 +157,19 @@ std::unique_ptr<PackageAhead> deflate_parts_ahead(const Package& package, std::s
   }
   ahead->deflate_ = DeflateAhead::start(std::move(bytes), threads);
   if (ahead->deflate_ == nullptr) return nullptr;
+  ahead->threads_ = threads;
   return ahead;
+}
+
+void PackageAhead::deflate_also(SharedBytes bytes) {
+  std::vector<SharedBytes> one;
+  try {
+    one.push_back(std::move(bytes));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (std::unique_ptr<DeflateAhead> later = DeflateAhead::start(std::move(one), threads_, /*eager=*/true))
+    deflate_->also(std::move(later));
 }
 
 }  // namespace tavro::opc

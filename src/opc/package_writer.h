@@ -65,6 +65,11 @@ class PackageAhead {
   // `source` (empty: _rels/.rels), or null.
   const SharedBytes* written(std::string_view source, const RelationshipSet& set) const;
 
+  // Starts compressing `bytes` on a helper now, for a part the caller is about to put
+  // into the package with those bytes (a guess only: the archive is the same either
+  // way). Does nothing when there is no memory for it.
+  void deflate_also(SharedBytes bytes);
+
  private:
   friend std::unique_ptr<PackageAhead> deflate_parts_ahead(const Package&, std::span<const std::string_view>, unsigned);
   friend Result<void, OpcError> write_package(const Package&, ZipSink&, unsigned, PackageAhead*);
@@ -77,6 +82,7 @@ class PackageAhead {
 
   std::vector<Written> written_;  // _rels/.rels first, then by source as in the map
   std::unique_ptr<DeflateAhead> deflate_;  // reads the XML above: declared after it
+  unsigned threads_ = 0;
 };
 
 // With `ahead`, parts whose bytes it holds take the pieces it made (the archive is the

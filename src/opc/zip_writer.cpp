@@ -163,7 +163,7 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
   return write_piped_entry(*pipeline, 0, std::move(pending_name_), data);
 }
 
-std::unique_ptr<DeflateAhead> DeflateAhead::start(std::vector<SharedBytes> bytes, unsigned threads) {
+std::unique_ptr<DeflateAhead> DeflateAhead::start(std::vector<SharedBytes> bytes, unsigned threads, bool eager) {
   try {
     std::unique_ptr<DeflateAhead> ahead(new DeflateAhead());
     ahead->bytes_ = std::move(bytes);
@@ -185,7 +185,7 @@ std::unique_ptr<DeflateAhead> DeflateAhead::start(std::vector<SharedBytes> bytes
     }
     std::sort(ahead->by_size_.begin(), ahead->by_size_.end());
     ahead->taken_.assign(n, 0);
-    ahead->pipeline_ = std::make_unique<detail::DeflatePipeline>(inputs, threads, /*helpers_wait=*/false);
+    ahead->pipeline_ = std::make_unique<detail::DeflatePipeline>(inputs, threads, /*helpers_wait=*/false, eager);
     return ahead;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -193,6 +193,12 @@ std::unique_ptr<DeflateAhead> DeflateAhead::start(std::vector<SharedBytes> bytes
 }
 
 DeflateAhead::~DeflateAhead() = default;
+
+void DeflateAhead::also(std::unique_ptr<DeflateAhead> later) {
+  DeflateAhead* last = this;
+  while (last->later_) last = last->later_.get();
+  last->later_ = std::move(later);
+}
 
 size_t DeflateAhead::find(std::string_view data) const {
   if (data.empty()) return bytes_.size();
@@ -210,21 +216,22 @@ size_t DeflateAhead::find(std::string_view data) const {
 Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> entries, DeflateAhead* ahead) {
   assert(!pending_ && "an entry was started but got no data");
   std::vector<detail::DeflateInput> data;
-  std::vector<size_t> from_ahead;  // per entry: its index in `ahead`, or SIZE_MAX
+  std::vector<std::pair<DeflateAhead*, size_t>> from_ahead;  // per entry: where `ahead` holds it, or null
   uint64_t expected = kEndRecordsSize;
   std::unique_ptr<detail::DeflatePipeline> pipeline;
   try {
     data.reserve(entries.size());
-    from_ahead.assign(entries.size(), SIZE_MAX);
+    from_ahead.assign(entries.size(), {nullptr, 0});
     for (size_t i = 0; i < entries.size(); ++i) {
       const ZipEntryInput& e = entries[i];
       // Entries the writer refuses get no compression work, nor do those made ahead.
       bool refused = e.name.size() > kMaxNameLength || e.data.size() > kMax32;
-      if (!refused && ahead != nullptr) {
-        if (const size_t k = ahead->find(e.data); k < ahead->bytes_.size()) {
-          ahead->taken_[k] = 1;
-          from_ahead[i] = k;
+      for (DeflateAhead* at = refused ? nullptr : ahead; at != nullptr; at = at->later_.get()) {
+        if (const size_t k = at->find(e.data); k < at->bytes_.size()) {
+          at->taken_[k] = 1;
+          from_ahead[i] = {at, k};
           refused = true;
+          break;
         }
       }
       data.push_back({e.data, refused});
@@ -238,8 +245,8 @@ Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> e
   for (size_t i = 0; i < entries.size(); ++i) {
     TAVRO_TRY(start_entry(entries[i].name));
     pending_ = false;
-    if (from_ahead[i] != SIZE_MAX) {
-      TAVRO_TRY(write_piped_entry(*ahead->pipeline_, from_ahead[i], std::move(pending_name_), entries[i].data));
+    if (const auto [at, k] = from_ahead[i]; at != nullptr) {
+      TAVRO_TRY(write_piped_entry(*at->pipeline_, k, std::move(pending_name_), entries[i].data));
     } else {
       TAVRO_TRY(write_piped_entry(*pipeline, i, std::move(pending_name_), entries[i].data));
     }

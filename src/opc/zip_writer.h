@@ -106,8 +106,13 @@ struct ZipEntryInput {
 class DeflateAhead {
  public:
   // Null when there is no memory for it (the writer then compresses everything itself).
-  static std::unique_ptr<DeflateAhead> start(std::vector<SharedBytes> bytes, unsigned threads = 0);
+  // With `eager`, helpers start even on bytes the writer would compress alone.
+  static std::unique_ptr<DeflateAhead> start(std::vector<SharedBytes> bytes, unsigned threads = 0,
+                                             bool eager = false);
   ~DeflateAhead();
+
+  // Holds `later` beside this one: write_entries looks in this one first, then in it.
+  void also(std::unique_ptr<DeflateAhead> later);
   DeflateAhead(const DeflateAhead&) = delete;
   DeflateAhead& operator=(const DeflateAhead&) = delete;
 
@@ -121,6 +126,7 @@ class DeflateAhead {
   std::vector<std::pair<size_t, size_t>> by_size_;  // (size, index), sorted
   std::vector<char> taken_;
   std::unique_ptr<detail::DeflatePipeline> pipeline_;  // reads bytes_: destroyed first
+  std::unique_ptr<DeflateAhead> later_;
 };
 
 class ZipWriter {

@@ -24,7 +24,9 @@
 #include "document/save/main_document_and_stories.h"
 
 #include <algorithm>
+#include <future>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -312,6 +314,20 @@ bool appended_blocks_hold_no_drawing(const oxml::DocumentBody& body, size_t appe
   return ids && ids->empty();
 }
 
+// The body as written is, as a rule, the main part the save stores: a part without
+// owners to merge takes it as it is. Its compression starts now on a helper, beside the
+// rest of the save, instead of on this thread once the archive is written. A long body
+// is left to the archive writer, which spreads it over the threads anyway and for
+// which a copy would cost memory.
+void compress_ahead(const SerializedBody& serialized) {
+  constexpr size_t kCompressedAheadMaximum = size_t{1} << 20;
+  if (serialized.ahead == nullptr || serialized.xml.size() > kCompressedAheadMaximum) return;
+  try {
+    serialized.ahead->deflate_also(SharedBytes(std::string(serialized.xml)));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Step 11: fresh wp:docPr ids for the drawings editing built in the body, one above
 // every id in use elsewhere; returns the drawing ids in use for this save. The ids are
 // set in the model, whose writer puts them into the part; the ids in use are read
@@ -334,6 +350,7 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
     if (serialized != nullptr) {
       serialized->from = document.body;
       serialized->xml = std::move(xml);
+      compress_ahead(*serialized);
     }
   } else if (document.body.touched()) {
     collect_body_drawing_ids(document.body->body.items, {}, authored);
@@ -349,6 +366,7 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
     if (authored.empty() && serialized != nullptr) {
       serialized->from = document.body;
       serialized->xml = std::move(xml);
+      compress_ahead(*serialized);
     }
   }
   for (const std::string& story : stories) {
@@ -386,6 +404,15 @@ void start_stored_owner_scan(const WordDocument& document, SerializedBody& seria
   if (!document.body.touched()) return;
   std::optional<SharedBytes> stored = opc::shared_part_data(document.package, document.main_part_name);
   if (!stored || stored->view().size() < kThreadedScanMinimum) return;
+  // A body read from these very bytes declaring only on its root has no records to
+  // find, and the save knows it without a scan (nor a second look for declarations).
+  if (holds_bytes_as_read(document.body, stored->view()) && declares_namespaces_only_on_root(stored->view())) {
+    std::promise<Result<std::vector<RetainedNamespaceOwner>, MergeError>> none;
+    none.set_value(std::vector<RetainedNamespaceOwner>());
+    serialized.owners = none.get_future().share();
+    serialized.owners_source = std::move(stored);
+    return;
+  }
   try {
     serialized.owners = std::async(std::launch::async, [bytes = *stored] {
                           return collect_retained_namespace_owners(std::optional<std::string_view>(bytes.view()));

@@ -25,6 +25,7 @@
 #include "document/merge/namespace_owners.h"
 #include "document/model/tracked_part.h"
 #include "document/model/word_document.h"
+#include "opc/package_writer.h"
 #include "oxml/body/document_part.h"
 
 namespace tavro::document {
@@ -40,6 +41,9 @@ struct SerializedBody {
   std::string xml;  // oxml::write_document_part of *from
   std::optional<SharedBytes> owners_source;
   std::shared_future<Result<std::vector<RetainedNamespaceOwner>, MergeError>> owners;
+  // Where the archive's compression runs ahead, if it does: a body written here starts
+  // compressing at once, while the rest of the save goes on.
+  opc::PackageAhead* ahead = nullptr;
 };
 
 // Starts the owner scan of the stored main part in `serialized` when the save will

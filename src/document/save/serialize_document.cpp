@@ -73,18 +73,19 @@ Result<void, DocumentError> ensure_property_parts(WordDocument& document) {
 
 }  // namespace
 
-Result<void, DocumentError> write_modelled_parts(WordDocument& document) {
+Result<void, DocumentError> write_modelled_parts(WordDocument& document, opc::PackageAhead* ahead) {
   const NotesAndCommentsSnapshot before = snapshot_notes_and_comments(document);
   TAVRO_TRY(write_notes_and_comments_parts(document));
   // The body as the story step wrote it, if it did, so that it is written once.
   SerializedBody serialized;
+  serialized.ahead = ahead;
   start_stored_owner_scan(document, serialized);
   TAVRO_TRY(finalize_main_document_and_stories(document, &serialized));
   TAVRO_TRY(reload_notes_and_comments_models(document, before));
   return write_dirty_parts(document, &serialized);
 }
 
-Result<void, DocumentError> serialize_document_to_package(WordDocument& document) {
+Result<void, DocumentError> serialize_document_to_package(WordDocument& document, opc::PackageAhead* ahead) {
   // The ensures scan the package, and the scan records every part it meets for the
   // first time, the images that editing added among them; the media step names only
   // images not recorded, so it must see the record as the edits left it.
@@ -97,7 +98,7 @@ Result<void, DocumentError> serialize_document_to_package(WordDocument& document
   TAVRO_TRY(ensure_property_parts(document));
   TAVRO_TRY(normalise_document_identifiers(document));
   document.identifier_inventory.recorded_part_names = std::move(recorded);
-  TAVRO_ASSIGN_OR_RETURN(const bool signed_content_changes, write_modelled_parts_noting_signed_changes(document));
+  TAVRO_ASSIGN_OR_RETURN(const bool signed_content_changes, write_modelled_parts_noting_signed_changes(document, ahead));
   if (signed_content_changes) document.package_signature_invalidated = true;
   return Ok{};
 }
@@ -117,7 +118,7 @@ Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocumen
       !detail::stored_part_holds(copy.package, *copy.comments_part_name, copy.fingerprints.comments,
                                  *copy.comments, oxml::read_comments_part, oxml::write_comments_part))
     copy.comments_modified = true;
-  TAVRO_TRY(serialize_document_to_package(copy));
+  TAVRO_TRY(serialize_document_to_package(copy, ahead.get()));
   write_invalidated_signature_marker(copy.package, copy.package_signature_invalidated);
   std::string out;
   if (auto written = opc::write_package_to_zip_bytes(copy.package, out, 0, ahead.get()); !written)

@@ -20,6 +20,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/model/word_document.h"
+#include "opc/package_writer.h"
 
 namespace tavro::document {
 
@@ -29,13 +30,16 @@ namespace tavro::document {
 // failed: {}" (each with the inner error's text); the registry refresh and part-name
 // allocation of the numbering part, the property ensures, the identifier
 // normalisation, the signature check and write_modelled_parts, passed on.
-[[nodiscard]] Result<void, DocumentError> serialize_document_to_package(WordDocument& document);
+// With `ahead`, a body written anew starts compressing there (see SerializedBody).
+[[nodiscard]] Result<void, DocumentError> serialize_document_to_package(WordDocument& document,
+                                                                      opc::PackageAhead* ahead = nullptr);
 
 // The part-writing tail of the save: the notes and comments parts, the main document's
 // relationships and the stories, the notes and comments read back
 // (reload_notes_and_comments_models), and the changed modelled parts
 // (write_dirty_parts). The signature check runs it on a clone. Errors: those steps'.
-[[nodiscard]] Result<void, DocumentError> write_modelled_parts(WordDocument& document);
+[[nodiscard]] Result<void, DocumentError> write_modelled_parts(WordDocument& document,
+                                                             opc::PackageAhead* ahead = nullptr);
 
 // The bytes of a complete package (a ZIP archive) for the document: a copy is
 // serialized, marked when its signed content changed, and written. The document

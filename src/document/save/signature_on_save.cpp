@@ -35,13 +35,14 @@ Result<bool, DocumentError> detect_signed_part_changes_on_save(const WordDocumen
   return !opc::package_content_equals(clone.package, document.package);
 }
 
-Result<bool, DocumentError> write_modelled_parts_noting_signed_changes(WordDocument& document) {
+Result<bool, DocumentError> write_modelled_parts_noting_signed_changes(WordDocument& document,
+                                                                       opc::PackageAhead* ahead) {
   if (!valid_signature_inventory(document.package)) {
-    TAVRO_TRY(write_modelled_parts(document));
+    TAVRO_TRY(write_modelled_parts(document, ahead));
     return false;
   }
   const opc::Package before = document.package;
-  TAVRO_TRY(write_modelled_parts(document));
+  TAVRO_TRY(write_modelled_parts(document, ahead));
   return !opc::package_content_equals(document.package, before);
 }
 

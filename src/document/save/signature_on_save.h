@@ -19,6 +19,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/model/word_document.h"
+#include "opc/package_writer.h"
 #include "opc/package.h"
 
 namespace tavro::document {
@@ -35,7 +36,8 @@ namespace tavro::document {
 // detect_signed_part_changes_on_save would have given before it: whether a validly
 // signed package's content changed, compared with a snapshot of the package taken
 // first (parts shared, not copied). One serialization. Errors: those of the save steps.
-[[nodiscard]] Result<bool, DocumentError> write_modelled_parts_noting_signed_changes(WordDocument& document);
+[[nodiscard]] Result<bool, DocumentError> write_modelled_parts_noting_signed_changes(WordDocument& document,
+                                                                                   opc::PackageAhead* ahead = nullptr);
 
 // Adds the marker relationship (no target mode, the next "rId{n}" of the package
 // relationships, the origin part name without its leading "/") when `invalidated` is

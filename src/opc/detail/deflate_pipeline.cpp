@@ -238,7 +238,8 @@ size_t DeflatePipeline::budget(unsigned threads) {
   return std::min(kWindowPerThread * (helpers + 1), kMaxWindow) * kDeflateBlockSize;
 }
 
-DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads, bool helpers_wait)
+DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads, bool helpers_wait,
+                                 bool eager)
     : state_(std::make_shared<State>()) {
   State& st = *state_;
   st.helpers_wait = helpers_wait;
@@ -266,8 +267,9 @@ DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned
   st.done.reset(new std::atomic<bool>[st.jobs.size()]());
 
   if (threads == 0) threads = usable_cpus();
-  threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
-  if (total < kParallelMinimum || threads < 2) return;
+  // An eager pipeline's caller is busy elsewhere: each piece may have a helper of its own.
+  threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size() + (eager ? 1 : 0)));
+  if (total == 0 || (!eager && total < kParallelMinimum) || threads < 2) return;
   // About as many helpers as pieces the size of the largest fill the total: more would
   // finish no sooner, and each costs a wake-up.
   size_t largest = 0;

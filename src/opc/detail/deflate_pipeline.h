@@ -81,8 +81,11 @@ class DeflatePipeline {
  public:
   // `entries` in archive order. With `helpers_wait` false a helper that finds only
   // pieces beyond the budget leaves instead of waiting for the caller to release some,
-  // so that it never holds a pool thread another pipeline may need.
-  DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads, bool helpers_wait = true);
+  // so that it never holds a pool thread another pipeline may need. With `eager` a
+  // helper is asked for even where the caller alone would do (one piece, or little
+  // input): its caller has other work to do before it takes the pieces.
+  DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads, bool helpers_wait = true,
+                  bool eager = false);
   // The most input that pieces claimed and not yet released cover on `threads`
   // threads (0: as many as the CPUs the process may use).
   static size_t budget(unsigned threads);

@@ -198,12 +198,21 @@ TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
   const std::string_view skip[] = {"/word/document.xml"};
   for (const unsigned threads : {1u, 2u, 4u, 0u}) {
     for (const bool skipping : {false, true}) {
-      auto ahead = deflate_parts_ahead(before, skipping ? std::span<const std::string_view>(skip)
-                                                        : std::span<const std::string_view>(), threads);
-      ASSERT_NE(ahead, nullptr);
-      std::string zip;
-      ASSERT_TRUE(write_package_to_zip_bytes(after, zip, threads, ahead.get()));
-      EXPECT_EQ(zip, alone) << threads << " " << skipping;
+      for (const bool guessing : {false, true}) {
+        auto ahead = deflate_parts_ahead(before, skipping ? std::span<const std::string_view>(skip)
+                                                          : std::span<const std::string_view>(), threads);
+        ASSERT_NE(ahead, nullptr);
+        // Guesses of parts about to be put: equal bytes in other storage, small, empty,
+        // twice the same, and wrong.
+        if (guessing) {
+          for (const std::string& guess : {xml, std::string("<w:settings><w:zoom/></w:settings>"), std::string(),
+                                           xml.substr(5, 80000), xml.substr(5, 80000), std::string("wrong")})
+            ahead->deflate_also(SharedBytes(guess));
+        }
+        std::string zip;
+        ASSERT_TRUE(write_package_to_zip_bytes(after, zip, threads, ahead.get()));
+        EXPECT_EQ(zip, alone) << threads << " " << skipping << " " << guessing;
+      }
     }
     EXPECT_NE(deflate_parts_ahead(before, {}, threads), nullptr);  // dropped unused
   }
