@@ -249,3 +249,29 @@ def test_a_forked_child_saves_like_its_parent():
             os._exit(0 if ok else 1)
     _, status = os.waitpid(pid, 0)
     assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
+
+
+
+MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+
+
+@pytest.mark.parametrize("fragment", [
+    '<mc:AlternateContent><mc:Choice Requires="w" Requires="w"><w:p/></mc:Choice></mc:AlternateContent>',
+    '<w:sdt><w:sdtPr><w:fooBar w:x="1" w:x="2"/></w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>',
+])
+def test_an_edited_save_refuses_a_kept_fragment_with_a_repeated_attribute(corpus_dir, fragment):
+    # Only the save's looks at the kept fragments check their attributes, so they must
+    # run even when nothing but the root declares a namespace: writing the body anew
+    # would otherwise pass the malformed tag on. A real document's other parts take the
+    # save down the path where the owner scan is that last look.
+    base = sorted(corpus_dir.glob("*.docx"))[0].read_bytes()
+    main = (f'<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+            f'xmlns:mc="{MC}"><w:body>{fragment}<w:p><w:r><w:t>x</w:t></w:r></w:p></w:body></w:document>')
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(base)) as source, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as copy:
+        for info in source.infolist():
+            copy.writestr(info, main.encode() if info.filename == "word/document.xml" else source.read(info))
+    document = tavro.Document.from_bytes(out.getvalue())
+    document.add_paragraph("added")
+    with pytest.raises(tavro.TavroError, match="duplicate attribute"):
+        document.to_bytes()

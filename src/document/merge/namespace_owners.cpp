@@ -532,27 +532,6 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
   return owners;
 }
 
-bool declares_namespaces_only_on_root(std::string_view part) {
-  xml::Reader reader(part);
-  xml::Event ev;
-  for (;;) {
-    if (reader.next_into(ev) != nullptr || ev.is_eof()) return false;
-    if (ev.is_tag()) break;
-  }
-  if (!namespace_declarations_of_start_tag(ev.content)) return false;
-  return part.substr(reader.offset()).find("xmlns") == std::string_view::npos;
-}
-
-// The scan fails only on faults that stop a document part from reading (reader
-// errors, attribute syntax, declarations that do not read, an owner left open), and
-// an owner declaring nothing gives no record, so a part that reads and declares only
-// on its root has none.
-Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners_of_read_part(
-    std::string_view stored_main_part) {
-  if (declares_namespaces_only_on_root(stored_main_part)) return std::vector<RetainedNamespaceOwner>();
-  return collect_retained_namespace_owners(std::optional<std::string_view>(stored_main_part));
-}
-
 Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
     const opc::Package& package, std::string_view main_part_name) {
   return collect_retained_namespace_owners(opc::part_data(package, main_part_name));

@@ -75,19 +75,6 @@ struct RetainedNamespaceOwner {
 [[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>
 collect_retained_namespace_owners(std::optional<std::string_view> stored_main_part);
 
-// The records of a stored main part that reads as a document part
-// (oxml::read_document_part succeeds on it): the same answer and errors as the
-// overload above. Such a part is well formed with valid attributes throughout, so
-// where no "xmlns" follows its root's start tag no owner can declare a namespace and
-// nothing is scanned.
-[[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>
-collect_retained_namespace_owners_of_read_part(std::string_view stored_main_part);
-
-// Whether `part` declares namespaces only on its root, as far as a part that reads as a
-// document part goes: its root's declarations read, and no "xmlns" follows the root's
-// start tag. A look for five bytes, no walk.
-[[nodiscard]] bool declares_namespaces_only_on_root(std::string_view part);
-
 // The same for the part `main_part_name` as held in `package` at save time; empty
 // when the package holds no such part.
 [[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>

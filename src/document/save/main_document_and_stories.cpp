@@ -404,15 +404,6 @@ void start_stored_owner_scan(const WordDocument& document, SerializedBody& seria
   if (!document.body.touched()) return;
   std::optional<SharedBytes> stored = opc::shared_part_data(document.package, document.main_part_name);
   if (!stored || stored->view().size() < kThreadedScanMinimum) return;
-  // A body read from these very bytes declaring only on its root has no records to
-  // find, and the save knows it without a scan (nor a second look for declarations).
-  if (holds_bytes_as_read(document.body, stored->view()) && declares_namespaces_only_on_root(stored->view())) {
-    std::promise<Result<std::vector<RetainedNamespaceOwner>, MergeError>> none;
-    none.set_value(std::vector<RetainedNamespaceOwner>());
-    serialized.owners = none.get_future().share();
-    serialized.owners_source = std::move(stored);
-    return;
-  }
   try {
     serialized.owners = std::async(std::launch::async, [bytes = *stored] {
                           return collect_retained_namespace_owners(std::optional<std::string_view>(bytes.view()));

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "document/merge/detail/owner_spans.h"
-#include "oxml/body/document_part.h"
 
 namespace tavro::document {
 namespace namespace_owners_test {
@@ -131,47 +130,6 @@ TEST(NamespaceOwnersTest, ScanFailsWithTheFirstFault) {
     ASSERT_FALSE(own.ok());
     EXPECT_EQ(owners.error(), own.error()) << error_text(owners.error());
   }
-}
-
-// A part that reads as a document part and declares only on its root is answered
-// without a scan: the answer must be the scan's, faults included, for every such part.
-TEST(NamespaceOwnersTest, ReadPartDeclaringOnlyOnItsRootAnswersAsTheScan) {
-  const std::string end = "</w:body></w:document>";
-  const std::string cases[] = {
-      doc("<w:p><w:r><w:t>text</w:t></w:r></w:p>"),
-      doc(R"(<w:p><w:r w:a="1" w:a="2"/></w:p>)"),
-      doc("<w:p><w:r w:a=1/></w:p>"),
-      doc("<w:p></w:r>"),
-      kRoot + "<w:body><w:p><w:r>",
-      doc("<w:p/>") + "<w:p/>",
-      doc("<w:p/>") + "trailing",
-      doc("<w:p/>") + "<!-- after --><?pi after?>",
-      kRoot + "<w:body><w:p/>" + end + "</w:x>",
-      doc("<w:p><w:r><w:t>\xff</w:t></w:r></w:p>"),
-      doc("<w:p><w:r><w:t>&bad;</w:t></w:r></w:p>"),
-      doc(R"(<w:p><w:r w:a="&bad;"/></w:p>)"),
-      doc("<w:p><w:r><w:t>xmlns</w:t></w:r></w:p>"),
-      doc(R"(<w:p xmlns:x="urn:x"><x:a/></w:p>)"),
-      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:e="&bad;">)" +
-          std::string("<w:body><w:p/>") + end,
-      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:)" "\xff" +
-          std::string(R"(="urn:y"><w:body><)") + "\xff" + ":p/>" + end,
-  };
-  size_t answered_without_scan = 0;
-  for (const std::string& part : cases) {
-    SCOPED_TRACE(part);
-    if (!oxml::read_document_part(part)) continue;
-    answered_without_scan += declares_namespaces_only_on_root(part) ? 1 : 0;
-    auto scanned = collect_retained_namespace_owners(std::optional<std::string_view>(part));
-    auto read = collect_retained_namespace_owners_of_read_part(part);
-    ASSERT_EQ(read.ok(), scanned.ok()) << (scanned.ok() ? error_text(read.error()) : error_text(scanned.error()));
-    if (scanned.ok()) {
-      EXPECT_EQ(*read, *scanned);
-    } else {
-      EXPECT_EQ(read.error(), scanned.error());
-    }
-  }
-  EXPECT_GT(answered_without_scan, 0u);
 }
 
 // A long part has its tags checked in batches shared among threads: the fault reported
