@@ -54,12 +54,10 @@ class RecentMemo {
   std::shared_ptr<const Entry> find(const Match& matches) {
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return nullptr;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      if (!matches(*slots_[i].entry)) continue;
-      std::rotate(slots_.begin(), slots_.begin() + static_cast<ptrdiff_t>(i), slots_.begin() + static_cast<ptrdiff_t>(i) + 1);
-      return slots_[0].entry;
-    }
-    return nullptr;
+    const auto hit = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return matches(*s.entry); });
+    if (hit == slots_.end()) return nullptr;
+    to_front(slots_, static_cast<size_t>(hit - slots_.begin()));
+    return slots_[0].entry;
   }
 
   // Keeps `entry`, counted as `held` bytes, as the most recent, then drops the least
@@ -102,10 +100,9 @@ class RecentMemo {
   bool sight(const Key& key) {
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return false;
-    for (size_t i = 0; i < sightings_.size(); ++i) {
-      if (!(sightings_[i] == key)) continue;
-      std::rotate(sightings_.begin(), sightings_.begin() + static_cast<ptrdiff_t>(i),
-                  sightings_.begin() + static_cast<ptrdiff_t>(i) + 1);
+    const auto seen = std::find(sightings_.begin(), sightings_.end(), key);
+    if (seen != sightings_.end()) {
+      to_front(sightings_, static_cast<size_t>(seen - sightings_.begin()));
       return true;
     }
     if (max_sightings_ == 0) return false;
@@ -128,6 +125,15 @@ class RecentMemo {
     std::shared_ptr<const Entry> entry;
     size_t held = 0;  // what the entry counts against max_held_bytes_
   };
+
+  // Moves `items[i]` to the front, those before it down by one: one move each, where a
+  // general rotate would swap each.
+  template <class T>
+  static void to_front(std::vector<T>& items, size_t i) {
+    T item = std::move(items[i]);
+    for (size_t j = i; j > 0; --j) items[j] = std::move(items[j - 1]);
+    items[0] = std::move(item);
+  }
 
   void trim(std::vector<Slot>& dropped) {
     while (slots_.size() > max_entries_ || held_ > max_held_bytes_) {
