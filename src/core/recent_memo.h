@@ -65,7 +65,7 @@ class RecentMemo {
   // (that one is left where it is) or the lock is taken.
   template <class Match>
   void insert(std::shared_ptr<const Entry> entry, size_t held, const Match& matches) {
-    std::vector<Slot> dropped;  // released after the lock
+    Dropped dropped;  // released after the lock
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return;
     for (const Slot& s : slots_)
@@ -81,12 +81,12 @@ class RecentMemo {
   // is taken.
   template <class Match>
   void replace(const Match& matches, std::shared_ptr<const Entry> entry, size_t held) {
-    std::vector<Slot> dropped;  // released after the lock
+    Dropped dropped;  // released after the lock
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return;
     for (Slot& s : slots_) {
       if (!matches(*s.entry)) continue;
-      dropped.push_back(Slot{std::move(s.entry), s.held});
+      dropped.add(std::move(s.entry));
       held_ = held_ - s.held + held;
       s = Slot{std::move(entry), held};
       trim(dropped);
@@ -135,10 +135,21 @@ class RecentMemo {
     items[0] = std::move(item);
   }
 
-  void trim(std::vector<Slot>& dropped) {
+  // The entries a call drops, held until it has given the lock back; one, the usual
+  // case, without an allocation.
+  struct Dropped {
+    void add(std::shared_ptr<const Entry> entry) {
+      if (first == nullptr) first = std::move(entry);
+      else more.push_back(std::move(entry));
+    }
+    std::shared_ptr<const Entry> first;
+    std::vector<std::shared_ptr<const Entry>> more;
+  };
+
+  void trim(Dropped& dropped) {
     while (slots_.size() > max_entries_ || held_ > max_held_bytes_) {
       held_ -= slots_.back().held;
-      dropped.push_back(std::move(slots_.back()));
+      dropped.add(std::move(slots_.back().entry));
       slots_.pop_back();
     }
   }
