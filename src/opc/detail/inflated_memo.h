@@ -2,7 +2,7 @@
 // by their compressed bytes, so that an entry whose stream equals one of them byte for
 // byte (the theme, font table and styles of documents made from one template) is
 // copied instead of inflated again.
-// Tested by tests/cpp/opc/inflated_memo_test.cpp.
+// Tested by tests/cpp/opc/zip_reader_test.cpp.
 //
 // Inflating is a function of the stream alone, so a stream that inflated to its end
 // once gives the same bytes again. Only streams that did so are kept, with the size
@@ -11,9 +11,8 @@
 // after the inflate is still made, on the same bytes. Streams up to kMaxEntryBytes of
 // output, at most kEntries and kMaxHeldBytes in all, least recently used replaced:
 // bounded memory for the whole process. Looking up costs a comparison of sizes and
-// CRC per entry, and of the stream's bytes for one that matches. A thread that finds
-// the lock taken does without the memo rather than wait (also the child of a fork()
-// made while another thread held it).
+// CRC per entry, and of the stream's bytes for one that matches. The entries sit in a
+// RecentMemo (core/recent_memo.h), which says how threads and forks share them.
 //
 //   if (auto hit = memo.find(stream, declared_size, declared_crc)) ... hit->output ...
 //   memo.remember(stream, output, crc);
@@ -23,11 +22,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "core/recent_memo.h"
 
 namespace tavro::opc::detail {
 
@@ -53,50 +52,29 @@ class InflatedMemo {
   // else null.
   std::shared_ptr<const Inflated> find(std::string_view stream, uint64_t size, uint32_t crc32) {
     if (size == 0 || size > kMaxEntryBytes) return nullptr;
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return nullptr;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      const Inflated& e = *entries_[i];
-      if (e.output.size() != size || e.crc32 != crc32 || e.stream != stream) continue;
-      std::shared_ptr<const Inflated> hit = entries_[i];
-      for (size_t j = i; j > 0; --j) entries_[j] = std::move(entries_[j - 1]);
-      entries_[0] = hit;
-      return hit;
-    }
-    return nullptr;
+    return memo_.find(Same{stream, size, crc32});
   }
 
   // Keeps what `stream` inflated to, to its end, as the most recent entry.
   void remember(std::string_view stream, std::string_view output, uint32_t crc32) {
     if (output.empty() || output.size() > kMaxEntryBytes) return;
     auto entry = std::make_shared<const Inflated>(Inflated{std::string(stream), std::string(output), crc32});
-    std::vector<std::shared_ptr<const Inflated>> dropped;  // released after the lock
-    {
-      std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-      if (!lock.owns_lock()) return;
-      for (const std::shared_ptr<const Inflated>& e : entries_)
-        if (e->output.size() == output.size() && e->crc32 == crc32 && e->stream == stream) return;
-      held_ += entry->stream.size() + entry->output.size();
-      entries_.insert(entries_.begin(), std::move(entry));
-      while (entries_.size() > kEntries || held_ > kMaxHeldBytes) {
-        held_ -= entries_.back()->stream.size() + entries_.back()->output.size();
-        dropped.push_back(std::move(entries_.back()));
-        entries_.pop_back();
-      }
-    }
+    memo_.insert(std::move(entry), stream.size() + output.size(), Same{stream, output.size(), crc32});
   }
 
   // Forgets every entry (for the tests).
-  void clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.clear();
-    held_ = 0;
-  }
+  void clear() { memo_.clear(); }
 
  private:
-  std::mutex mutex_;
-  std::vector<std::shared_ptr<const Inflated>> entries_;  // most recent first
-  size_t held_ = 0;                                       // bytes of streams and outputs
+  // Whether an entry is that of `stream`, which gave `size` bytes with CRC `crc32`.
+  struct Same {
+    std::string_view stream;
+    uint64_t size;
+    uint32_t crc32;
+    bool operator()(const Inflated& e) const { return e.output.size() == size && e.crc32 == crc32 && e.stream == stream; }
+  };
+
+  RecentMemo<Inflated> memo_{kEntries, kMaxHeldBytes};  // held: bytes of streams and outputs
 };
 
 }  // namespace tavro::opc::detail

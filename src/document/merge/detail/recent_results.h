@@ -9,9 +9,9 @@
 // the value taken is the one the call would give. Only successful results are kept by
 // the callers; a failure is worked out again. Memory is bounded for the whole process:
 // parts up to kMaxPartBytes, at most kMaxHeldBytes and kEntries in all, the least
-// recently met replaced. A caller that finds the lock taken does without the memo
-// rather than wait (also the child of a fork() made while another thread held it), and
-// values are copied from a shared entry outside the lock.
+// recently met replaced. The entries sit in a RecentMemo (core/recent_memo.h), which
+// says how threads and forks share them; values are copied from a shared entry
+// outside its lock.
 //
 //   static detail::RecentResults<std::monostate, Records> memo;
 //   if (auto hit = memo.find(bytes, {})) return hit->value;
@@ -21,11 +21,11 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "core/recent_memo.h"
 
 namespace tavro::document::detail {
 
@@ -46,17 +46,7 @@ class RecentResults {
   // The entry of `bytes` and `extra`, made the most recent; null when none is kept.
   std::shared_ptr<const Entry> find(std::string_view bytes, const Extra& extra) {
     if (bytes.empty() || bytes.size() > kMaxPartBytes) return nullptr;
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return nullptr;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      const Entry& e = *entries_[i];
-      if (e.bytes.size() != bytes.size() || !(e.extra == extra) || e.bytes != bytes) continue;
-      std::shared_ptr<const Entry> hit = entries_[i];
-      for (size_t j = i; j > 0; --j) entries_[j] = std::move(entries_[j - 1]);
-      entries_[0] = hit;
-      return hit;
-    }
-    return nullptr;
+    return memo_.find(Same{bytes, extra});
   }
 
   // Keeps `value` as the result for `bytes` and `extra`; `value_bytes` is what the
@@ -64,33 +54,22 @@ class RecentResults {
   void remember(std::string_view bytes, const Extra& extra, const Value& value, size_t value_bytes) {
     if (bytes.empty() || bytes.size() > kMaxPartBytes || value_bytes > kMaxHeldBytes / 4) return;
     auto entry = std::make_shared<const Entry>(Entry{std::string(bytes), extra, value, bytes.size() + value_bytes});
-    std::vector<std::shared_ptr<const Entry>> dropped;  // released after the lock
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return;
-    for (const std::shared_ptr<const Entry>& e : entries_)
-      if (e->bytes.size() == bytes.size() && e->extra == extra && e->bytes == bytes) return;
-    held_ += entry->held;
-    entries_.insert(entries_.begin(), std::move(entry));
-    while (entries_.size() > kEntries || held_ > kMaxHeldBytes) {
-      held_ -= entries_.back()->held;
-      dropped.push_back(std::move(entries_.back()));
-      entries_.pop_back();
-    }
-    lock.unlock();
+    const size_t held = entry->held;
+    memo_.insert(std::move(entry), held, Same{bytes, extra});
   }
 
   // Forgets every entry (for the tests).
-  void clear() {
-    std::vector<std::shared_ptr<const Entry>> dropped;
-    std::lock_guard<std::mutex> lock(mutex_);
-    dropped.swap(entries_);
-    held_ = 0;
-  }
+  void clear() { memo_.clear(); }
 
  private:
-  std::mutex mutex_;
-  std::vector<std::shared_ptr<const Entry>> entries_;  // most recent first
-  size_t held_ = 0;
+  // Whether an entry is that of `bytes` and `extra`.
+  struct Same {
+    std::string_view bytes;
+    const Extra& extra;
+    bool operator()(const Entry& e) const { return e.bytes.size() == bytes.size() && e.extra == extra && e.bytes == bytes; }
+  };
+
+  RecentMemo<Entry> memo_{kEntries, kMaxHeldBytes};
 };
 
 }  // namespace tavro::document::detail
