@@ -382,13 +382,7 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
   }
   early.inventory.package = &pkg;
   if (!main_is_strict) early.inventory.main_part_read_as_document = *main_bytes;
-  // The guessed inventory was made of this package before the reader handed it over.
-  if (guessed != nullptr && guessed->reads.inventory.result &&
-      guessed->reads.inventory.main_part_read_as_document.data() == early.inventory.main_part_read_as_document.data() &&
-      guessed->reads.inventory.main_part_read_as_document.size() == early.inventory.main_part_read_as_document.size()) {
-    early.inventory.result = std::move(guessed->reads.inventory.result);
-    early.inventory.scan = guessed->reads.inventory.scan;
-  }
+  if (guessed != nullptr) early.inventory.passes = guessed->passes;
   detail::read_parts_early(early, max_threads);
 
   std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass

@@ -116,22 +116,55 @@ constexpr uint64_t kRootLookWork = 256;
 // part without relating it, and the open would then never have paid for its model.
 constexpr uint64_t kGuessedReadMaximum = uint64_t{8} << 20;
 
+// The names producers give the parts whose ids the inventory gathers (the main part
+// aside): the numbering, the notes, the comments, the glossary, headers and footers.
+bool is_usual_story_name(std::string_view stored_name) {
+  if (stored_name == "word/numbering.xml" || stored_name == "word/footnotes.xml" ||
+      stored_name == "word/endnotes.xml" || stored_name == "word/comments.xml" ||
+      stored_name == "word/glossary/document.xml")
+    return true;
+  if (!stored_name.ends_with(".xml")) return false;
+  for (const std::string_view prefix : {std::string_view("word/header"), std::string_view("word/footer")})
+    if (stored_name.starts_with(prefix) && stored_name.find('/', prefix.size()) == std::string_view::npos)
+      return true;
+  return false;
+}
+
+// What a pass of the inventory costs, against the bytes of a read.
+constexpr uint64_t pass_work(uint64_t uncompressed_size) { return uncompressed_size / 2; }
+
 }  // namespace
 
 uint64_t GuessedPartReads::work_for(std::string_view stored_name, uint64_t uncompressed_size) {
   const Guessed part = guessed_part(stored_name);
-  if (part == Guessed::None) return 0;
+  uint64_t work = 0;
+  // The inventory of a long body is made beside its chunks (read_parts_early), which
+  // enters the passes made here of the other parts.
+  const bool passed = uncompressed_size <= kGuessedReadMaximum &&
+                      (part == Guessed::Body ? uncompressed_size < oxml::kBodyChunkMinimum
+                                             : is_usual_story_name(stored_name));
+  if (passed) {
+    pass_of_name_.emplace(std::string(stored_name), passes.size());
+    passes.emplace_back();
+    work += part == Guessed::Body ? uncompressed_size / 8 : pass_work(uncompressed_size);
+  }
+  if (part == Guessed::None) return work;
   if (part > Guessed::Custom || uncompressed_size > kGuessedReadMaximum ||
       (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum))
-    return kRootLookWork;
-  return uncompressed_size;
+    return work + kRootLookWork;
+  return work + uncompressed_size;
 }
 
-void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
-  const Guessed part = guessed_part(stored_name);
+namespace {
+
+void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes) {
   if (part == Guessed::None) return;
+  auto& roots = guesses.roots;
+  auto& main_roots = guesses.main_roots;
+  auto& footnotes_root = guesses.footnotes_root;
+  auto& reads = guesses.reads;
   const bool strict = oxml::is_strict_vocabulary_part(bytes);
-  roots[static_cast<size_t>(part)] = Root{bytes, strict, true};
+  roots[static_cast<size_t>(part)] = GuessedPartReads::Root{bytes, strict, true};
   if (part == Guessed::Body) {
     main_roots.bytes = bytes;
     main_roots.result = scan_main_part_root_namespaces(bytes);
@@ -173,20 +206,16 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
   }
 }
 
-void GuessedPartReads::package_ready(const opc::Package& package) {
-  // The open fails before it asks for the inventory when the main part does not resolve.
-  auto main = resolve_main_document_part(package);
-  if (!main) return;
-  const std::optional<std::string_view> bytes = opc::part_data(package, main->name);
-  // The inventory of a long body is made beside its chunks by read_parts_early, sooner
-  // than after the last entry is inflated here.
-  if (!bytes || bytes->size() >= oxml::kBodyChunkMinimum) return;
-  reads.inventory.package = &package;
-  // The hint the open asks with (see EarlyInventory): the main part unless it is strict.
-  // (The look the body's entry makes may still be running on another thread.)
-  if (!oxml::is_strict_vocabulary_part(*bytes)) reads.inventory.main_part_read_as_document = *bytes;
-  reads.inventory.result = build_story_identifier_inventory(package, &reads.inventory.scan,
-                                                            reads.inventory.main_part_read_as_document);
+}  // namespace
+
+void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
+  const Guessed part = guessed_part(stored_name);
+  read_guess(*this, part, bytes);
+  // After the part's own read, which the open waits for as much. One that throws is
+  // left unmade, and the inventory makes its own.
+  if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end())
+    passes[slot->second] =
+        part == Guessed::Body ? search_or_pass_over_main_part(bytes) : pass_over_story_part(bytes, false);
 }
 
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
@@ -240,8 +269,9 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   Job inventory{reads.inventory.main_part_read_as_document.size() / 8 + reads.numbering.bytes.size() +
                     reads.footnotes.bytes.size() + reads.comments.bytes.size(),
                 [&] {
-                  reads.inventory.result = build_story_identifier_inventory(
-                      *reads.inventory.package, &reads.inventory.scan, reads.inventory.main_part_read_as_document);
+                  reads.inventory.result =
+                      build_story_identifier_inventory(*reads.inventory.package, &reads.inventory.scan,
+                                                       reads.inventory.main_part_read_as_document, reads.inventory.passes);
                 }};
   if (reads.inventory.package != nullptr && !reads.inventory.result) jobs.push_back(&inventory);
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job* a, const Job* b) { return a->size > b->size; });

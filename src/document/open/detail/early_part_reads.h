@@ -20,9 +20,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/result.h"
 #include "document/document_error.h"
@@ -87,6 +92,7 @@ struct EarlyInventory {
   std::string_view main_part_read_as_document;
   std::optional<Result<IdentifierInventory, DocumentError>> result;  // made by read_parts_early
   MainPartScan scan;
+  std::span<const StoryPartPass> passes;  // made ahead, for whoever makes the inventory
 
   // The inventory of `of`: the early one when it was made for this very package and
   // hint (handed over once), else made now.
@@ -99,7 +105,7 @@ struct EarlyInventory {
       if (main_scan != nullptr) *main_scan = scan;
       return r;
     }
-    return build_story_identifier_inventory(of, main_scan, hint);
+    return build_story_identifier_inventory(of, main_scan, hint, passes);
   }
 };
 
@@ -153,18 +159,17 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 // ever and adopts a result (EarlyPartRead::adopt) only when it was made from the very
 // bytes it resolved to, so a part under another name, in the strict vocabulary, or of
 // a package that fails is read as before, and this read is work lost. A body too long
-// to read on one thread is left to the chunked read of read_parts_early, and so is the
-// identifier inventory of its package; any other package's inventory is made as soon as
-// the package is, beside the reads still running, and the open adopts it for the package
-// it was made of, which the package reader hands over moved.
+// to read on one thread is left to the chunked read of read_parts_early.
 // The other questions the open asks of a part's bytes alone are answered here too: the
-// strict-vocabulary look at its root, and the root declarations of the main part and the
-// footnotes. A part in the strict vocabulary is not read.
+// strict-vocabulary look at its root, the root declarations of the main part and the
+// footnotes, and the identifier inventory's passes over the parts under the usual names
+// of story parts (`passes`; for a main part not too long to read here, its search for
+// names first), which the inventory then enters in its own order. A part in the strict
+// vocabulary is not read.
 class GuessedPartReads final : public opc::InflatedEntryHook {
  public:
   uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) override;
   void inflated(std::string_view stored_name, std::string_view bytes) override;
-  void package_ready(const opc::Package& package) override;
 
   struct Root {
     std::string_view bytes;
@@ -177,6 +182,10 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
   std::array<Root, kNames> roots;  // one per usual name
   BytesKeyedResult<MainPartRootNamespaces, MergeError> main_roots;
   BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
+  std::vector<StoryPartPass> passes;  // one per story name; empty bytes: not made
+
+ private:
+  std::map<std::string, size_t, std::less<>> pass_of_name_;  // stored name -> its pass; set before any read
 };
 
 // Reads every part whose bytes are set and that has no result yet, on several threads,
