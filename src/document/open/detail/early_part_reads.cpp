@@ -17,6 +17,7 @@
 
 #include "core/parallel_jobs.h"
 #include "core/str_cat.h"
+#include "document/model/model_fingerprints.h"
 #include "document/open/detail/part_model_memo.h"
 #include "document/open/load_document.h"
 #include "oxml/common/strict_vocabulary.h"
@@ -177,6 +178,12 @@ void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes)
     slot.bytes = bytes;
     slot.result = read(bytes);
   };
+  // The fingerprint the open records of the model, when the read made one.
+  const auto fingerprint = [bytes](const auto& slot, FingerprintAhead& ahead) {
+    if (!*slot.result) return;
+    ahead.fingerprint = fingerprint_of_read(bytes, **slot.result);
+    ahead.stored = bytes;
+  };
   switch (part) {
     case Guessed::Body:
       // A long body is left to the chunked read.
@@ -191,13 +198,17 @@ void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes)
     case Guessed::Footnotes:
       return guess(reads.footnotes, oxml::read_notes_part);
     case Guessed::Comments:
-      return guess(reads.comments, oxml::read_comments_part);
+      guess(reads.comments, oxml::read_comments_part);
+      return fingerprint(reads.comments, guesses.fingerprints.comments);
     case Guessed::Core:
-      return guess(reads.core_properties, oxml::read_core_properties_part);
+      guess(reads.core_properties, oxml::read_core_properties_part);
+      return fingerprint(reads.core_properties, guesses.fingerprints.core_properties);
     case Guessed::App:
-      return guess(reads.app_properties, oxml::read_app_properties_part);
+      guess(reads.app_properties, oxml::read_app_properties_part);
+      return fingerprint(reads.app_properties, guesses.fingerprints.app_properties);
     case Guessed::Custom:
-      return guess(reads.custom_properties, oxml::read_custom_properties_part);
+      guess(reads.custom_properties, oxml::read_custom_properties_part);
+      return fingerprint(reads.custom_properties, guesses.fingerprints.custom_properties);
     case Guessed::CommentsExtended:
     case Guessed::Theme:
     case Guessed::FontTable:

@@ -33,6 +33,7 @@
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
 #include "document/merge/namespace_scope.h"
+#include "document/model/model_fingerprints.h"
 #include "document/scan/root_namespaces.h"
 #include "opc/package.h"
 #include "opc/package_reader.h"
@@ -162,10 +163,11 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 // to read on one thread is left to the chunked read of read_parts_early.
 // The other questions the open asks of a part's bytes alone are answered here too: the
 // strict-vocabulary look at its root, the root declarations of the main part and the
-// footnotes, and the identifier inventory's passes over the parts under the usual names
-// of story parts (`passes`; for a main part not too long to read here, its search for
-// names first), which the inventory then enters in its own order. A part in the strict
-// vocabulary is not read.
+// footnotes, the fingerprints of the models of the comments and the document
+// properties, and the identifier inventory's passes over the parts under the usual
+// names of story parts (`passes`; for a main part not too long to read here, its search
+// for names first), which the inventory then enters in its own order. A part in the
+// strict vocabulary is not read.
 class GuessedPartReads final : public opc::InflatedEntryHook {
  public:
   uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) override;
@@ -183,6 +185,7 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
   BytesKeyedResult<MainPartRootNamespaces, MergeError> main_roots;
   BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
   std::vector<StoryPartPass> passes;  // one per story name; empty bytes: not made
+  FingerprintsAhead fingerprints;     // of the small parts read here
 
  private:
   std::map<std::string, size_t, std::less<>> pass_of_name_;  // stored name -> its pass; set before any read
