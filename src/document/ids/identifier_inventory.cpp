@@ -39,6 +39,7 @@ namespace {
 enum class StoryIdKind : uint8_t { Bookmark, Comment, Drawing, AbstractNumbering, NumberingInstance };
 constexpr size_t kStoryIdKindCount = 5;
 using StoryIdKinds = std::array<bool, kStoryIdKindCount>;
+static_assert(std::is_same_v<StoryIdKinds, decltype(StoryIdentifierStart::story_kinds)::mapped_type>);
 
 std::string_view story_id_kind_word(StoryIdKind kind) {
   switch (kind) {
@@ -387,10 +388,9 @@ StoryPartPass search_or_pass_over_main_part(std::string_view bytes) {
   return pass;
 }
 
-Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
-    const opc::Package& package, MainPartScan* main_scan, std::string_view main_part_read_as_document,
-    std::span<const StoryPartPass> passes) {
-  IdentifierInventory inventory;
+StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package) {
+  StoryIdentifierStart start;
+  IdentifierInventory& inventory = start.inventory;
   for (const auto& entry : package.parts) inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.defaults)
     inventory.default_extensions.insert(ascii_lowercase(entry.first));
@@ -400,12 +400,36 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
     inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   inventory.taken_part_names.insert(inventory.override_part_names.begin(), inventory.override_part_names.end());
 
-  TAVRO_TRY(register_owner_relationships(inventory, kPackageSource, package.package_relationships.relationships));
-  for (const auto& [source, set] : package.relationships_by_part)
-    TAVRO_TRY(register_owner_relationships(inventory, source, set.relationships));
+  // The first failure in the order of build_story_identifier_inventory.
+  auto registered = [&]() -> Result<void, DocumentError> {
+    TAVRO_TRY(register_owner_relationships(inventory, kPackageSource, package.package_relationships.relationships));
+    for (const auto& [source, set] : package.relationships_by_part)
+      TAVRO_TRY(register_owner_relationships(inventory, source, set.relationships));
+    return Ok{};
+  }();
+  if (!registered) {
+    start.failure = std::move(registered).error();
+    return start;
+  }
+  start.story_kinds = collect_story_kinds(package, &start.main_key);
+  return start;
+}
 
-  std::string main_key;
-  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package, &main_key);
+Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
+    const opc::Package& package, MainPartScan* main_scan, std::string_view main_part_read_as_document,
+    std::span<const StoryPartPass> passes) {
+  return finish_story_identifier_inventory(start_story_identifier_inventory(package), package, main_scan,
+                                           main_part_read_as_document, passes);
+}
+
+Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
+    StoryIdentifierStart start, const opc::Package& package, MainPartScan* main_scan,
+    std::string_view main_part_read_as_document, std::span<const StoryPartPass> passes) {
+  if (start.failure) return Err(std::move(*start.failure));
+  IdentifierInventory inventory = std::move(start.inventory);
+  const std::string& main_key = start.main_key;
+  const std::unordered_map<std::string, StoryIdKinds>& story_kinds = start.story_kinds;
+
   if (main_scan != nullptr) *main_scan = MainPartScan{};
   // A hostile package may hold many passes: each is found by its part's bytes at once.
   std::unordered_map<const char*, const StoryPartPass*> made_ahead;

@@ -14,8 +14,10 @@
 #ifndef TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 #define TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -148,6 +150,21 @@ struct StoryPartPass {
 [[nodiscard]] Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
     const opc::Package& package, MainPartScan* main_scan = nullptr,
     std::string_view main_part_read_as_document = {}, std::span<const StoryPartPass> passes = {});
+
+// build_story_identifier_inventory in two halves: what it makes of the package before it
+// enters the story parts (the name registries and relationship ids, or their failure,
+// and which part may define which kinds of id), which needs no part's bytes, and the
+// rest. finish(start(p), p, ...) is build(p, ...), for the package `start` was made of.
+struct StoryIdentifierStart {
+  IdentifierInventory inventory;
+  std::optional<DocumentError> failure;
+  std::unordered_map<std::string, std::array<bool, 5>> story_kinds;  // lower-cased name -> kinds
+  std::string main_key;
+};
+[[nodiscard]] StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package);
+[[nodiscard]] Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
+    StoryIdentifierStart start, const opc::Package& package, MainPartScan* main_scan,
+    std::string_view main_part_read_as_document, std::span<const StoryPartPass> passes);
 
 // Records one owner's relationships: each id under the lower-cased owner (an owner
 // without relationships gets no entry), and the lower-cased resolved target of each

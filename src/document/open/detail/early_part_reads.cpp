@@ -229,6 +229,12 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
         part == Guessed::Body ? search_or_pass_over_main_part(bytes) : pass_over_story_part(bytes, false);
 }
 
+void GuessedPartReads::package_ready(const opc::Package& package) {
+  inventory_start = start_story_identifier_inventory(package);
+  start_first_part = package.parts.empty() ? nullptr : package.parts.begin()->second.view().data();
+  start_parts = package.parts.size();
+}
+
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   struct Job {
     size_t size;
@@ -281,8 +287,7 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
                     reads.footnotes.bytes.size() + reads.comments.bytes.size(),
                 [&] {
                   reads.inventory.result =
-                      build_story_identifier_inventory(*reads.inventory.package, &reads.inventory.scan,
-                                                       reads.inventory.main_part_read_as_document, reads.inventory.passes);
+                      reads.inventory.make(&reads.inventory.scan, reads.inventory.main_part_read_as_document);
                 }};
   if (reads.inventory.package != nullptr && !reads.inventory.result) jobs.push_back(&inventory);
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job* a, const Job* b) { return a->size > b->size; });

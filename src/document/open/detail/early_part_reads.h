@@ -94,6 +94,15 @@ struct EarlyInventory {
   std::optional<Result<IdentifierInventory, DocumentError>> result;  // made by read_parts_early
   MainPartScan scan;
   std::span<const StoryPartPass> passes;  // made ahead, for whoever makes the inventory
+  std::optional<StoryIdentifierStart> start;  // of `package`, made ahead; used once
+
+  // The inventory of `package`, from `start` when it was made.
+  Result<IdentifierInventory, DocumentError> make(MainPartScan* main_scan, std::string_view hint) {
+    if (!start) return build_story_identifier_inventory(*package, main_scan, hint, passes);
+    StoryIdentifierStart made = std::move(*start);
+    start.reset();
+    return finish_story_identifier_inventory(std::move(made), *package, main_scan, hint, passes);
+  }
 
   // The inventory of `of`: the early one when it was made for this very package and
   // hint (handed over once), else made now.
@@ -106,6 +115,7 @@ struct EarlyInventory {
       if (main_scan != nullptr) *main_scan = scan;
       return r;
     }
+    if (package == &of) return make(main_scan, hint);
     return build_story_identifier_inventory(of, main_scan, hint, passes);
   }
 };
@@ -166,12 +176,14 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 // footnotes, the fingerprints of the models of the comments and the document
 // properties, and the identifier inventory's passes over the parts under the usual
 // names of story parts (`passes`; for a main part not too long to read here, its search
-// for names first), which the inventory then enters in its own order. A part in the
+// for names first), which the inventory then enters in its own order after the half of
+// it made of the package alone, once the package is made (`inventory_start`). A part in the
 // strict vocabulary is not read.
 class GuessedPartReads final : public opc::InflatedEntryHook {
  public:
   uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) override;
   void inflated(std::string_view stored_name, std::string_view bytes) override;
+  void package_ready(const opc::Package& package) override;
 
   struct Root {
     std::string_view bytes;
@@ -186,6 +198,12 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
   BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
   std::vector<StoryPartPass> passes;  // one per story name; empty bytes: not made
   FingerprintsAhead fingerprints;     // of the small parts read here
+  // The half of the inventory that needs no part's bytes, made as soon as the package is
+  // (beside the passes still running), of the package whose parts map held
+  // `start_parts` entries, the first at `start_first_part`.
+  std::optional<StoryIdentifierStart> inventory_start;
+  const char* start_first_part = nullptr;
+  size_t start_parts = 0;
 
  private:
   std::map<std::string, size_t, std::less<>> pass_of_name_;  // stored name -> its pass; set before any read

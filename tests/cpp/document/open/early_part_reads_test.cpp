@@ -275,6 +275,11 @@ TEST(EarlyPartReads, TheInventoryOfPassesMadeAsPartsAreInflatedIsTheOneItMakes) 
       for (const StoryPartPass& pass : guesses.passes) made += pass.bytes.empty() ? 0 : 1;
       EXPECT_EQ(made, 4u);  // the main part, both header names and the numbering
       const std::string_view main = *opc::part_data(*guessed, "/word/document.xml");
+      ASSERT_TRUE(guesses.inventory_start);  // made as soon as the package was
+      MainPartScan started_scan;
+      const auto started = finish_story_identifier_inventory(std::move(*guesses.inventory_start), *guessed,
+                                                             &started_scan, main, guesses.passes);
+      EXPECT_EQ(inventory_outcome(started, started_scan), expected);
       // With the hint, and without (the main part is then passed over, not searched).
       for (const bool hinted : {true, false}) {
         MainPartScan scan;
