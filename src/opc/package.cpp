@@ -1,22 +1,50 @@
 // Tested by tests/cpp/opc/package_test.cpp.
 #include "opc/package.h"
 
+#include "core/ascii.h"
 #include "opc/part_name.h"
 
 namespace tavro::opc {
 
 namespace {
 
+// Whether `name` is already its own normalised form: "/", or "/" then segments none of
+// which is empty, "." or "..". Its key is then its lower-cased self.
+bool is_normalised(std::string_view name) {
+  if (name.empty() || name[0] != '/') return false;
+  if (name.size() == 1) return true;
+  size_t start = 1;
+  for (;;) {
+    const size_t slash = name.find('/', start);
+    const std::string_view segment = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+// Whether the key of the stored name `stored` is `key`. A stored name equal to the key
+// but for letter case has the key's slashes and dots, so it is normalised too; any other
+// stored name in normal form has another key, and only the rest need one made.
+bool has_key(std::string_view stored, std::string_view key, std::string& scratch) {
+  if (stored.size() == key.size()) {
+    size_t i = 0;
+    while (i < stored.size() && ascii_lower(stored[i]) == key[i]) ++i;
+    if (i == stored.size()) return true;
+  }
+  if (is_normalised(stored)) return false;
+  assign_part_name_key(stored, scratch);
+  return scratch == key;
+}
+
 // The first stored name with the key of `name`; the maps are sorted byte-wise, so the
-// first match is the smallest. One key computation per stored name, no index.
+// first match is the smallest. No index: the maps are changed directly by their owners.
 template <class Map>
 auto find_by_key(Map& map, std::string_view name) -> decltype(map.begin()) {
   const std::string wanted = part_name_key(name);
-  std::string key;
-  for (auto it = map.begin(); it != map.end(); ++it) {
-    assign_part_name_key(it->first, key);
-    if (key == wanted) return it;
-  }
+  std::string scratch;
+  for (auto it = map.begin(); it != map.end(); ++it)
+    if (has_key(it->first, wanted, scratch)) return it;
   return map.end();
 }
 

@@ -5,7 +5,8 @@
 // Every lookup by part name compares part_name_key (normalised, ASCII lower-cased);
 // among several stored names with the same key the byte-wise smallest wins. A new
 // name is stored exactly as passed; a replaced entry keeps its stored name. Lookups
-// scan the map, one key computation per stored name (linear in the number of parts).
+// scan the map (linear in the number of parts), comparing in place with each stored
+// name in normal form and making a key only for the others.
 // Maps are sorted byte-wise, so iteration order never depends on a hash seed.
 //   put_part(pkg, "/word/document.xml", bytes);
 //   part_data(pkg, "/WORD/Document.xml")  // the bytes above

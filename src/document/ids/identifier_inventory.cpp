@@ -39,6 +39,7 @@ namespace {
 enum class StoryIdKind : uint8_t { Bookmark, Comment, Drawing, AbstractNumbering, NumberingInstance };
 constexpr size_t kStoryIdKindCount = 5;
 using StoryIdKinds = std::array<bool, kStoryIdKindCount>;
+static_assert(std::is_same_v<StoryIdKinds, decltype(StoryIdentifierStart::story_kinds)::mapped_type>);
 
 std::string_view story_id_kind_word(StoryIdKind kind) {
   switch (kind) {
@@ -74,6 +75,10 @@ StoryIdKinds kinds_of(std::initializer_list<StoryIdKind> kinds) {
   for (StoryIdKind k : kinds) out[static_cast<size_t>(k)] = true;
   return out;
 }
+
+// What a main part may define, unless it is also the target of one of its own story
+// relationships.
+const StoryIdKinds kMainPartKinds = kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing});
 
 // The story relationships of the main part and the kinds their targets may define.
 struct StoryRelationship {
@@ -113,7 +118,7 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   }
   if (main == nullptr) return map;
   const std::string main_name = main->target.starts_with('/') ? main->target : str_cat({"/", main->target});
-  add_kinds(map, ascii_lowercase(main_name), kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing}));
+  add_kinds(map, ascii_lowercase(main_name), kMainPartKinds);
   if (main_key != nullptr) *main_key = ascii_lowercase(main_name);
   const opc::RelationshipSet* set = opc::part_relationships(package, main_name);
   if (set == nullptr) return map;
@@ -189,33 +194,27 @@ const StoryIdElement* story_id_element_named(std::string_view local) {
   return nullptr;
 }
 
-// The ids of one tag (`local` its local name) of a kind the part may define, staged in
-// `ids`; with `repeats_allowed` an id already known is no failure.
-Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
-                                           const xml::NsReader& reader, const xml::Event& tag,
-                                           std::string_view local, const StoryIdKinds& kinds,
-                                           bool repeats_allowed) {
-  const StoryIdElement* candidate = story_id_element_named(local);
-  if (candidate == nullptr || !kinds[static_cast<size_t>(candidate->kind)]) return Ok{};
-  const StoryIdElement& element = *candidate;
-  if (!reader.resolve_element(tag.name).ns.is(element.element_namespace)) return Ok{};
-  TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> value, story_id_attribute(reader, tag, element));
-  if (!value) return Ok{};
-  switch (element.kind) {
+// Enters the id of one tag of a kind the part may define, staged in `ids`; with
+// `repeats_allowed` an id already known is no failure.
+Result<void, DocumentError> enter_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
+                                            const StoryPartPass::IdTag& tag, bool repeats_allowed) {
+  if (tag.failed) return Err(DocumentError::other(tag.value));
+  const auto kind = static_cast<StoryIdKind>(tag.kind);
+  switch (kind) {
     case StoryIdKind::Bookmark:
-      return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value, repeats_allowed);
+      return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, kind, tag.value, repeats_allowed);
     case StoryIdKind::Comment:
-      return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value, repeats_allowed);
+      return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, kind, tag.value, repeats_allowed);
     case StoryIdKind::Drawing:
-      return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value, repeats_allowed);
+      return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, kind, tag.value, repeats_allowed);
     case StoryIdKind::AbstractNumbering:
       // An abstract numbering defined twice is read as Word reads it, the later
       // definition winning (oxml/numbering/numbering.h).
-      return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, element.kind,
-                                       *value, /*repeats_allowed=*/true);
+      return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, kind,
+                                       tag.value, /*repeats_allowed=*/true);
     case StoryIdKind::NumberingInstance:
-      return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, element.kind,
-                                       *value, repeats_allowed);
+      return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, kind,
+                                       tag.value, repeats_allowed);
   }
   return Ok{};
 }
@@ -229,19 +228,43 @@ struct ScannedStoryPart {
   StoryPartIds fallback_ids;
 };
 
-// One pass over a story part for the ids of its kinds: nothing when it does not read to
-// its end; else its ids, or the first failure of its id scan in document order
-// ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
-// XML", an attribute's XML error). Only the tags of the id-carrying elements are
-// looked into; every other tag costs the reader's pass and a look at its name.
-// With `seen`, the pass also counts there the part's section-properties tags that are
-// children of paragraph properties, with one flag per open element.
-Result<std::optional<ScannedStoryPart>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
-                                                                       std::string_view bytes,
-                                                                       const StoryIdKinds& kinds,
-                                                                       MainPartScan* seen = nullptr) {
+// The pass entered for the kinds the part may define: nothing when it does not read to
+// its end; else its ids, or the first failure among the tags of those kinds in
+// document order ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported
+// or preserved XML", an attribute's XML error). With `seen`, the paragraph section
+// tags before that failure are counted there.
+Result<std::optional<ScannedStoryPart>, DocumentError> enter_story_part(const IdentifierInventory& inventory,
+                                                                        const StoryPartPass& pass,
+                                                                        const StoryIdKinds& kinds,
+                                                                        MainPartScan* seen = nullptr) {
   ScannedStoryPart out;
   std::optional<DocumentError> failure;
+  size_t sections = pass.sections;
+  for (const StoryPartPass::IdTag& tag : pass.tags) {
+    if (!kinds[tag.kind]) continue;
+    if (auto entered = enter_story_tag(inventory, tag.in_fallback ? out.fallback_ids : out.ids, tag, tag.in_fallback);
+        !entered) {
+      failure = std::move(entered).error();
+      sections = tag.sections_before;
+      break;
+    }
+  }
+  if (seen != nullptr) seen->paragraph_section_tags += sections;
+  if (!pass.reads_whole) return std::optional<ScannedStoryPart>();
+  if (failure) return Err(std::move(*failure));
+  return std::optional<ScannedStoryPart>(std::move(out));
+}
+
+}  // namespace
+
+// Only the tags of the id-carrying elements are looked into; every other tag costs the
+// reader's pass and a look at its name. Section tags are counted with one flag per open
+// element.
+StoryPartPass pass_over_story_part(std::string_view bytes, bool count_sections) {
+  StoryPartPass pass;
+  pass.bytes = bytes;
+  pass.made = true;
+  pass.counts_sections = count_sections;
   std::vector<bool> open_is_paragraph_properties;
   size_t depth = 0;                     // open elements
   constexpr size_t kOutsideFallback = SIZE_MAX;
@@ -249,12 +272,12 @@ Result<std::optional<ScannedStoryPart>, DocumentError> scan_story_part(const Ide
   xml::NsReader reader(bytes);
   for (;;) {
     auto event = reader.next();
-    if (!event) return std::optional<ScannedStoryPart>();
+    if (!event) return pass;
     if (event->is_eof()) break;
     if (event->is_end()) {
       if (depth > 0) --depth;
       if (fallback_depth == depth) fallback_depth = kOutsideFallback;
-      if (seen != nullptr && !open_is_paragraph_properties.empty()) open_is_paragraph_properties.pop_back();
+      if (count_sections && !open_is_paragraph_properties.empty()) open_is_paragraph_properties.pop_back();
     }
     if (!event->is_tag()) continue;
     const std::string_view local = local_name_of(event->name);
@@ -264,22 +287,33 @@ Result<std::optional<ScannedStoryPart>, DocumentError> scan_story_part(const Ide
         fallback_depth = depth;
       ++depth;
     }
-    // After a failure the pass goes on only to learn whether the part reads to its end.
-    if (failure) continue;
-    if (seen != nullptr) {
+    if (count_sections) {
       if (local == "sectPr" && !open_is_paragraph_properties.empty() && open_is_paragraph_properties.back())
-        ++seen->paragraph_section_tags;
+        ++pass.sections;
       if (event->is_start()) open_is_paragraph_properties.push_back(local == "pPr");
     }
-    const bool in_fallback = fallback_depth != kOutsideFallback;
-    if (auto scanned = scan_story_tag(inventory, in_fallback ? out.fallback_ids : out.ids, reader, *event, local,
-                                      kinds, in_fallback);
-        !scanned)
-      failure = std::move(scanned).error();
+    const StoryIdElement* element = story_id_element_named(local);
+    if (element == nullptr || !reader.resolve_element(event->name).ns.is(element->element_namespace)) continue;
+    StoryPartPass::IdTag tag;
+    tag.kind = static_cast<uint8_t>(element->kind);
+    tag.in_fallback = fallback_depth != kOutsideFallback;
+    tag.sections_before = pass.sections;
+    auto value = story_id_attribute(reader, *event, *element);
+    if (!value) {
+      tag.failed = true;
+      tag.value = error_text(value.error());
+    } else if (!*value) {
+      continue;
+    } else {
+      tag.value = std::move(**value);
+    }
+    pass.tags.push_back(std::move(tag));
   }
-  if (failure) return Err(std::move(*failure));
-  return std::optional<ScannedStoryPart>(std::move(out));
+  pass.reads_whole = true;
+  return pass;
 }
+
+namespace {
 
 // Whether the main part, read without error by the body reader, is shown without a
 // pass to hold no tag the pass over it would look into.
@@ -341,9 +375,22 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   return Ok{};
 }
 
-Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
-    const opc::Package& package, MainPartScan* main_scan, std::string_view main_part_read_as_document) {
-  IdentifierInventory inventory;
+StoryPartPass search_or_pass_over_main_part(std::string_view bytes) {
+  if (holds_nothing_to_scan(bytes, kMainPartKinds)) {
+    StoryPartPass searched;
+    searched.bytes = bytes;
+    searched.searched = true;
+    searched.nothing_to_scan = true;
+    return searched;
+  }
+  StoryPartPass pass = pass_over_story_part(bytes, /*count_sections=*/true);
+  pass.searched = true;
+  return pass;
+}
+
+StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package) {
+  StoryIdentifierStart start;
+  IdentifierInventory& inventory = start.inventory;
   for (const auto& entry : package.parts) inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.defaults)
     inventory.default_extensions.insert(ascii_lowercase(entry.first));
@@ -353,13 +400,45 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
     inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   inventory.taken_part_names.insert(inventory.override_part_names.begin(), inventory.override_part_names.end());
 
-  TAVRO_TRY(register_owner_relationships(inventory, kPackageSource, package.package_relationships.relationships));
-  for (const auto& [source, set] : package.relationships_by_part)
-    TAVRO_TRY(register_owner_relationships(inventory, source, set.relationships));
+  // The first failure in the order of build_story_identifier_inventory.
+  auto registered = [&]() -> Result<void, DocumentError> {
+    TAVRO_TRY(register_owner_relationships(inventory, kPackageSource, package.package_relationships.relationships));
+    for (const auto& [source, set] : package.relationships_by_part)
+      TAVRO_TRY(register_owner_relationships(inventory, source, set.relationships));
+    return Ok{};
+  }();
+  if (!registered) {
+    start.failure = std::move(registered).error();
+    return start;
+  }
+  start.story_kinds = collect_story_kinds(package, &start.main_key);
+  return start;
+}
 
-  std::string main_key;
-  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package, &main_key);
+Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
+    const opc::Package& package, MainPartScan* main_scan, std::string_view main_part_read_as_document,
+    std::span<const StoryPartPass> passes) {
+  return finish_story_identifier_inventory(start_story_identifier_inventory(package), package, main_scan,
+                                           main_part_read_as_document, passes);
+}
+
+Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
+    StoryIdentifierStart start, const opc::Package& package, MainPartScan* main_scan,
+    std::string_view main_part_read_as_document, std::span<const StoryPartPass> passes) {
+  if (start.failure) return Err(std::move(*start.failure));
+  IdentifierInventory inventory = std::move(start.inventory);
+  const std::string& main_key = start.main_key;
+  const std::unordered_map<std::string, StoryIdKinds>& story_kinds = start.story_kinds;
+
   if (main_scan != nullptr) *main_scan = MainPartScan{};
+  // A hostile package may hold many passes: each is found by its part's bytes at once.
+  std::unordered_map<const char*, const StoryPartPass*> made_ahead;
+  for (const StoryPartPass& pass : passes)
+    if (!pass.bytes.empty()) made_ahead.emplace(pass.bytes.data(), &pass);
+  const auto ahead_for = [&](std::string_view part) -> const StoryPartPass* {
+    const auto found = made_ahead.find(part.data());
+    return found == made_ahead.end() || found->second->bytes.size() != part.size() ? nullptr : found->second;
+  };
   StoryPartIds fallback_ids;  // entered after every part, so that no part's ids meet them
   for (const auto& [name, bytes] : package.parts) {
     const std::string key = ascii_lowercase(name);
@@ -367,14 +446,23 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
     if (kinds == story_kinds.end()) continue;
     MainPartScan* seen = key == main_key ? main_scan : nullptr;
     const std::string_view part = bytes;
+    const StoryPartPass* ahead = part.empty() ? nullptr : ahead_for(part);
     if (key == main_key && !part.empty() && part.data() == main_part_read_as_document.data() &&
-        part.size() == main_part_read_as_document.size() && holds_nothing_to_scan(part, kinds->second)) {
-      // What the pass would find: the part reads whole, with no ids and no section
-      // under paragraph properties.
-      if (seen != nullptr) seen->read_whole = true;
-      continue;
+        part.size() == main_part_read_as_document.size()) {
+      const bool nothing = ahead != nullptr && ahead->searched && kinds->second == kMainPartKinds
+                               ? ahead->nothing_to_scan
+                               : holds_nothing_to_scan(part, kinds->second);
+      if (nothing) {
+        // What the pass would find: the part reads whole, with no ids and no section
+        // under paragraph properties.
+        if (seen != nullptr) seen->read_whole = true;
+        continue;
+      }
     }
-    auto scanned = scan_story_part(inventory, bytes, kinds->second, seen);
+    if (ahead != nullptr && (!ahead->made || (seen != nullptr && !ahead->counts_sections))) ahead = nullptr;
+    std::optional<StoryPartPass> now;
+    if (ahead == nullptr) now.emplace(pass_over_story_part(part, seen != nullptr));
+    auto scanned = enter_story_part(inventory, ahead != nullptr ? *ahead : *now, kinds->second, seen);
     if (seen != nullptr) seen->read_whole = scanned && scanned->has_value();
     if (!scanned)
       return Err(DocumentError::other(

@@ -14,8 +14,11 @@
 #ifndef TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 #define TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,6 +92,39 @@ struct MainPartScan {
   size_t paragraph_section_tags = 0;
 };
 
+// The pass over one story part that the inventory makes, made ahead of it from the
+// part's bytes alone, on any thread: it cannot know yet which kinds of id the part
+// may define, nor the ids of the other parts, so it keeps every id-carrying tag of any
+// kind in document order, and the inventory then enters them as its own pass would
+// have. Made for the main part, it may instead hold only the search for names that
+// can spare the pass (see build_story_identifier_inventory).
+struct StoryPartPass {
+  struct IdTag {
+    uint8_t kind = 0;          // of the id-carrying element
+    bool in_fallback = false;  // inside mc:Fallback
+    bool failed = false;       // the attribute did not read: `value` is the XML error
+    std::string value;         // the unescaped id attribute
+    size_t sections_before = 0;  // paragraph section tags before it, when counted
+  };
+  std::string_view bytes;       // the part it was made of
+  bool made = false;            // the pass was made (else only the search below)
+  bool reads_whole = false;
+  bool counts_sections = false;  // paragraph section tags were counted
+  size_t sections = 0;           // up to the end, or to the first reader failure
+  std::vector<IdTag> tags;
+  // The main part's search for the names of the bookmark and drawing elements, made
+  // when `searched`; worth anything only when the body reader accepted the bytes.
+  bool searched = false;
+  bool nothing_to_scan = false;
+};
+
+// The pass over `bytes`; with `count_sections`, the paragraph section tags are counted
+// too, as the pass over a main part counts them.
+[[nodiscard]] StoryPartPass pass_over_story_part(std::string_view bytes, bool count_sections);
+// The search of a main part for the names of the ids a main part defines, standing for
+// the pass when it shows none (`made` stays false then, else the pass is made).
+[[nodiscard]] StoryPartPass search_or_pass_over_main_part(std::string_view bytes);
+
 // Reads the package once and records every name and id in use; rejects a package
 // whose relationship ids or story element ids already collide. Each story part is read
 // once, streaming: the pass that scans it also tells whether it reads to its end, and
@@ -109,9 +145,26 @@ struct MainPartScan {
 // that very view (compared by address and size) may then be shown by one search for
 // names to hold nothing the pass looks for (document/scan/main_part_quick_scan.h),
 // which spares the pass. The result is the same either way.
+// `passes` made ahead (pass_over_story_part) are used for the parts whose bytes they
+// were made of (by address and size), and change nothing of the result.
 [[nodiscard]] Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
     const opc::Package& package, MainPartScan* main_scan = nullptr,
-    std::string_view main_part_read_as_document = {});
+    std::string_view main_part_read_as_document = {}, std::span<const StoryPartPass> passes = {});
+
+// build_story_identifier_inventory in two halves: what it makes of the package before it
+// enters the story parts (the name registries and relationship ids, or their failure,
+// and which part may define which kinds of id), which needs no part's bytes, and the
+// rest. finish(start(p), p, ...) is build(p, ...), for the package `start` was made of.
+struct StoryIdentifierStart {
+  IdentifierInventory inventory;
+  std::optional<DocumentError> failure;
+  std::unordered_map<std::string, std::array<bool, 5>> story_kinds;  // lower-cased name -> kinds
+  std::string main_key;
+};
+[[nodiscard]] StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package);
+[[nodiscard]] Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
+    StoryIdentifierStart start, const opc::Package& package, MainPartScan* main_scan,
+    std::string_view main_part_read_as_document, std::span<const StoryPartPass> passes);
 
 // Records one owner's relationships: each id under the lower-cased owner (an owner
 // without relationships gets no entry), and the lower-cased resolved target of each

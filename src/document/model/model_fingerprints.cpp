@@ -60,15 +60,22 @@ std::optional<std::string_view> written_view(const Result<std::string, E>& writt
 // The fingerprint of a model read from `name`, or nothing when the part is not there
 // or the model does not write.
 template <class Model, class Writer>
+std::optional<PartFingerprint> fingerprint_of_stored(std::string_view stored, const Model& model, Writer write) {
+  const auto written = write(model);
+  const std::optional<std::string_view> view = written_view(written);
+  if (!view) return std::nullopt;
+  return PartFingerprint{digest_bytes(stored), digest_bytes(*view)};
+}
+
+template <class Model, class Writer>
 std::optional<PartFingerprint> fingerprint_of(const WordDocument& document, const std::optional<std::string>& name,
-                                              const Model* model, Writer write) {
+                                              const Model* model, Writer write, const FingerprintAhead& ahead) {
   if (model == nullptr) return std::nullopt;
   const std::optional<std::string_view> stored = modelled_bytes(document, name);
   if (!stored) return std::nullopt;
-  const auto written = write(*model);
-  const std::optional<std::string_view> view = written_view(written);
-  if (!view) return std::nullopt;
-  return PartFingerprint{digest_bytes(*stored), digest_bytes(*view)};
+  if (!ahead.stored.empty() && ahead.stored.data() == stored->data() && ahead.stored.size() == stored->size())
+    return ahead.fingerprint;
+  return fingerprint_of_stored(*stored, *model, write);
 }
 
 template <class Written>
@@ -132,18 +139,34 @@ std::optional<ContentDigest> written_digest_of(const oxml::CT_Settings& model) {
   return digest_of_written(oxml::write_settings_part(model));
 }
 
-void record_model_fingerprints(WordDocument& document) {
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CommentsPartModel& model) {
+  return fingerprint_of_stored(stored, model, oxml::write_comments_part);
+}
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CoreProperties& model) {
+  return fingerprint_of_stored(stored, model, oxml::write_core_properties_part);
+}
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::AppProperties& model) {
+  return fingerprint_of_stored(stored, model, oxml::write_app_properties_part);
+}
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CustomProperties& model) {
+  return fingerprint_of_stored(stored, model, oxml::write_custom_properties_part);
+}
+
+void record_model_fingerprints(WordDocument& document, const FingerprintsAhead& ahead) {
   ModelFingerprints& f = document.fingerprints;
   f.comments = fingerprint_of(document, document.comments_part_name, model_of(document.comments),
-                              oxml::write_comments_part);
+                              oxml::write_comments_part, ahead.comments);
   f.comments_extended = fingerprint_of(document, document.comments_extended_part_name,
-                                       model_of(document.comments_extended), oxml::write_comments_extended_part);
+                                       model_of(document.comments_extended), oxml::write_comments_extended_part,
+                                       FingerprintAhead{});
   f.core_properties = fingerprint_of(document, document.core_properties_part_name,
-                                     model_of(document.core_properties), oxml::write_core_properties_part);
+                                     model_of(document.core_properties), oxml::write_core_properties_part,
+                                     ahead.core_properties);
   f.app_properties = fingerprint_of(document, document.app_properties_part_name, model_of(document.app_properties),
-                                    oxml::write_app_properties_part);
+                                    oxml::write_app_properties_part, ahead.app_properties);
   f.custom_properties = fingerprint_of(document, document.custom_properties_part_name,
-                                       model_of(document.custom_properties), oxml::write_custom_properties_part);
+                                       model_of(document.custom_properties), oxml::write_custom_properties_part,
+                                       ahead.custom_properties);
 }
 
 bool fingerprint_applies(const std::optional<PartFingerprint>& fingerprint, std::optional<std::string_view> stored) {

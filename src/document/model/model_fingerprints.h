@@ -41,6 +41,10 @@ struct DocumentBody;
 struct CT_Styles;
 struct CT_Numbering;
 struct CT_Settings;
+struct CommentsPartModel;
+struct CoreProperties;
+struct AppProperties;
+struct CustomProperties;
 }  // namespace tavro::oxml
 
 namespace tavro::document {
@@ -84,9 +88,31 @@ std::optional<ContentDigest> written_digest_of(const oxml::CT_Styles& model);
 std::optional<ContentDigest> written_digest_of(const oxml::CT_Numbering& model);
 std::optional<ContentDigest> written_digest_of(const oxml::CT_Settings& model);
 
+// The fingerprint of a part whose bytes are `stored`, for the model read from them;
+// nothing when the model does not write. A function of the bytes alone (the readers
+// make the same model of the same bytes), so it may be made wherever the part is read.
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CommentsPartModel& model);
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CoreProperties& model);
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::AppProperties& model);
+std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CustomProperties& model);
+
+// A fingerprint made before the open records them, of the bytes `stored` (by address
+// and size, as the package holds them); empty: none made.
+struct FingerprintAhead {
+  std::string_view stored;
+  std::optional<PartFingerprint> fingerprint;
+};
+struct FingerprintsAhead {
+  FingerprintAhead comments;
+  FingerprintAhead core_properties;
+  FingerprintAhead app_properties;
+  FingerprintAhead custom_properties;
+};
+
 // Records the fingerprint of every small modelled part whose model writes, replacing what
-// was recorded before. Called by the open once every model is read.
-void record_model_fingerprints(WordDocument& document);
+// was recorded before. Called by the open once every model is read; a fingerprint made
+// ahead of the very bytes a part holds is taken instead of writing its model again.
+void record_model_fingerprints(WordDocument& document, const FingerprintsAhead& ahead = {});
 
 // True when `fingerprint` is present, `stored` (the part's bytes in the package now)
 // has its stored digest and `written` (the writer's output for the model now) its

@@ -382,12 +382,12 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
   }
   early.inventory.package = &pkg;
   if (!main_is_strict) early.inventory.main_part_read_as_document = *main_bytes;
-  // The guessed inventory was made of this package before the reader handed it over.
-  if (guessed != nullptr && guessed->reads.inventory.result &&
-      guessed->reads.inventory.main_part_read_as_document.data() == early.inventory.main_part_read_as_document.data() &&
-      guessed->reads.inventory.main_part_read_as_document.size() == early.inventory.main_part_read_as_document.size()) {
-    early.inventory.result = std::move(guessed->reads.inventory.result);
-    early.inventory.scan = guessed->reads.inventory.scan;
+  if (guessed != nullptr) {
+    early.inventory.passes = guessed->passes;
+    // Made of this package before the reader handed it over, moved.
+    const char* first = pkg.parts.empty() ? nullptr : pkg.parts.begin()->second.view().data();
+    if (guessed->inventory_start && guessed->start_first_part == first && guessed->start_parts == pkg.parts.size())
+      early.inventory.start = std::move(guessed->inventory_start);
   }
   detail::read_parts_early(early, max_threads);
 
@@ -464,7 +464,7 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
   TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory,
                          early.inventory.take(document.package, &main_scan, main_part_read_as_document));
   document.body_as_read.no_paragraph_sections = main_scan.read_whole && main_scan.paragraph_section_tags == 0;
-  record_model_fingerprints(document);
+  record_model_fingerprints(document, guessed != nullptr ? guessed->fingerprints : FingerprintsAhead{});
   return document;
 }
 

@@ -18,6 +18,21 @@ TEST(Package, LookupByKeyTakesTheSmallestStoredName) {
   EXPECT_EQ(e->name, "/word/A.xml");
   EXPECT_EQ(*part_data(p, "word/./a.xml"), "upper");
   EXPECT_FALSE(part_data(p, "/word/b.xml"));
+
+  // Stored names out of normal form are found by their keys too, the smallest still
+  // winning; "word//c.xml" is as long as its key.
+  Package q;
+  q.parts.emplace("/word/c.xml", "plain");
+  q.parts.emplace("/Word//c.xml", "doubled");
+  q.parts.emplace("/word/./d.xml", "dotted");
+  q.parts.emplace("/word/e.xml/", "trailing");
+  EXPECT_EQ(*part_data(q, "/word/c.xml"), "doubled");
+  EXPECT_EQ(*part_data(q, "/WORD/d.xml"), "dotted");
+  EXPECT_EQ(*part_data(q, "/word/e.xml"), "trailing");
+  EXPECT_FALSE(part_data(q, "/word/d.xm"));
+  Package r;
+  r.parts.emplace("word//c.xml", "alone");
+  EXPECT_EQ(*part_data(r, "/word/c.xml"), "alone");
 }
 
 TEST(Package, PutPartKeepsTheStoredName) {

@@ -17,6 +17,7 @@
 
 #include "core/parallel_jobs.h"
 #include "core/str_cat.h"
+#include "document/model/model_fingerprints.h"
 #include "document/open/detail/part_model_memo.h"
 #include "document/open/load_document.h"
 #include "oxml/common/strict_vocabulary.h"
@@ -116,22 +117,55 @@ constexpr uint64_t kRootLookWork = 256;
 // part without relating it, and the open would then never have paid for its model.
 constexpr uint64_t kGuessedReadMaximum = uint64_t{8} << 20;
 
+// The names producers give the parts whose ids the inventory gathers (the main part
+// aside): the numbering, the notes, the comments, the glossary, headers and footers.
+bool is_usual_story_name(std::string_view stored_name) {
+  if (stored_name == "word/numbering.xml" || stored_name == "word/footnotes.xml" ||
+      stored_name == "word/endnotes.xml" || stored_name == "word/comments.xml" ||
+      stored_name == "word/glossary/document.xml")
+    return true;
+  if (!stored_name.ends_with(".xml")) return false;
+  for (const std::string_view prefix : {std::string_view("word/header"), std::string_view("word/footer")})
+    if (stored_name.starts_with(prefix) && stored_name.find('/', prefix.size()) == std::string_view::npos)
+      return true;
+  return false;
+}
+
+// What a pass of the inventory costs, against the bytes of a read.
+constexpr uint64_t pass_work(uint64_t uncompressed_size) { return uncompressed_size / 2; }
+
 }  // namespace
 
 uint64_t GuessedPartReads::work_for(std::string_view stored_name, uint64_t uncompressed_size) {
   const Guessed part = guessed_part(stored_name);
-  if (part == Guessed::None) return 0;
+  uint64_t work = 0;
+  // The inventory of a long body is made beside its chunks (read_parts_early), which
+  // enters the passes made here of the other parts.
+  const bool passed = uncompressed_size <= kGuessedReadMaximum &&
+                      (part == Guessed::Body ? uncompressed_size < oxml::kBodyChunkMinimum
+                                             : is_usual_story_name(stored_name));
+  if (passed) {
+    pass_of_name_.emplace(std::string(stored_name), passes.size());
+    passes.emplace_back();
+    work += part == Guessed::Body ? uncompressed_size / 8 : pass_work(uncompressed_size);
+  }
+  if (part == Guessed::None) return work;
   if (part > Guessed::Custom || uncompressed_size > kGuessedReadMaximum ||
       (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum))
-    return kRootLookWork;
-  return uncompressed_size;
+    return work + kRootLookWork;
+  return work + uncompressed_size;
 }
 
-void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
-  const Guessed part = guessed_part(stored_name);
+namespace {
+
+void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes) {
   if (part == Guessed::None) return;
+  auto& roots = guesses.roots;
+  auto& main_roots = guesses.main_roots;
+  auto& footnotes_root = guesses.footnotes_root;
+  auto& reads = guesses.reads;
   const bool strict = oxml::is_strict_vocabulary_part(bytes);
-  roots[static_cast<size_t>(part)] = Root{bytes, strict, true};
+  roots[static_cast<size_t>(part)] = GuessedPartReads::Root{bytes, strict, true};
   if (part == Guessed::Body) {
     main_roots.bytes = bytes;
     main_roots.result = scan_main_part_root_namespaces(bytes);
@@ -143,6 +177,12 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
   const auto guess = [bytes](auto& slot, auto read) {
     slot.bytes = bytes;
     slot.result = read(bytes);
+  };
+  // The fingerprint the open records of the model, when the read made one.
+  const auto fingerprint = [bytes](const auto& slot, FingerprintAhead& ahead) {
+    if (!*slot.result) return;
+    ahead.fingerprint = fingerprint_of_read(bytes, **slot.result);
+    ahead.stored = bytes;
   };
   switch (part) {
     case Guessed::Body:
@@ -158,13 +198,17 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
     case Guessed::Footnotes:
       return guess(reads.footnotes, oxml::read_notes_part);
     case Guessed::Comments:
-      return guess(reads.comments, oxml::read_comments_part);
+      guess(reads.comments, oxml::read_comments_part);
+      return fingerprint(reads.comments, guesses.fingerprints.comments);
     case Guessed::Core:
-      return guess(reads.core_properties, oxml::read_core_properties_part);
+      guess(reads.core_properties, oxml::read_core_properties_part);
+      return fingerprint(reads.core_properties, guesses.fingerprints.core_properties);
     case Guessed::App:
-      return guess(reads.app_properties, oxml::read_app_properties_part);
+      guess(reads.app_properties, oxml::read_app_properties_part);
+      return fingerprint(reads.app_properties, guesses.fingerprints.app_properties);
     case Guessed::Custom:
-      return guess(reads.custom_properties, oxml::read_custom_properties_part);
+      guess(reads.custom_properties, oxml::read_custom_properties_part);
+      return fingerprint(reads.custom_properties, guesses.fingerprints.custom_properties);
     case Guessed::CommentsExtended:
     case Guessed::Theme:
     case Guessed::FontTable:
@@ -173,20 +217,22 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
   }
 }
 
+}  // namespace
+
+void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
+  const Guessed part = guessed_part(stored_name);
+  read_guess(*this, part, bytes);
+  // After the part's own read, which the open waits for as much. One that throws is
+  // left unmade, and the inventory makes its own.
+  if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end())
+    passes[slot->second] =
+        part == Guessed::Body ? search_or_pass_over_main_part(bytes) : pass_over_story_part(bytes, false);
+}
+
 void GuessedPartReads::package_ready(const opc::Package& package) {
-  // The open fails before it asks for the inventory when the main part does not resolve.
-  auto main = resolve_main_document_part(package);
-  if (!main) return;
-  const std::optional<std::string_view> bytes = opc::part_data(package, main->name);
-  // The inventory of a long body is made beside its chunks by read_parts_early, sooner
-  // than after the last entry is inflated here.
-  if (!bytes || bytes->size() >= oxml::kBodyChunkMinimum) return;
-  reads.inventory.package = &package;
-  // The hint the open asks with (see EarlyInventory): the main part unless it is strict.
-  // (The look the body's entry makes may still be running on another thread.)
-  if (!oxml::is_strict_vocabulary_part(*bytes)) reads.inventory.main_part_read_as_document = *bytes;
-  reads.inventory.result = build_story_identifier_inventory(package, &reads.inventory.scan,
-                                                            reads.inventory.main_part_read_as_document);
+  inventory_start = start_story_identifier_inventory(package);
+  start_first_part = package.parts.empty() ? nullptr : package.parts.begin()->second.view().data();
+  start_parts = package.parts.size();
 }
 
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
@@ -240,8 +286,8 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   Job inventory{reads.inventory.main_part_read_as_document.size() / 8 + reads.numbering.bytes.size() +
                     reads.footnotes.bytes.size() + reads.comments.bytes.size(),
                 [&] {
-                  reads.inventory.result = build_story_identifier_inventory(
-                      *reads.inventory.package, &reads.inventory.scan, reads.inventory.main_part_read_as_document);
+                  reads.inventory.result =
+                      reads.inventory.make(&reads.inventory.scan, reads.inventory.main_part_read_as_document);
                 }};
   if (reads.inventory.package != nullptr && !reads.inventory.result) jobs.push_back(&inventory);
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job* a, const Job* b) { return a->size > b->size; });

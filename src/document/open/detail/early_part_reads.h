@@ -20,14 +20,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
 #include "document/merge/namespace_scope.h"
+#include "document/model/model_fingerprints.h"
 #include "document/scan/root_namespaces.h"
 #include "opc/package.h"
 #include "opc/package_reader.h"
@@ -87,6 +93,16 @@ struct EarlyInventory {
   std::string_view main_part_read_as_document;
   std::optional<Result<IdentifierInventory, DocumentError>> result;  // made by read_parts_early
   MainPartScan scan;
+  std::span<const StoryPartPass> passes;  // made ahead, for whoever makes the inventory
+  std::optional<StoryIdentifierStart> start;  // of `package`, made ahead; used once
+
+  // The inventory of `package`, from `start` when it was made.
+  Result<IdentifierInventory, DocumentError> make(MainPartScan* main_scan, std::string_view hint) {
+    if (!start) return build_story_identifier_inventory(*package, main_scan, hint, passes);
+    StoryIdentifierStart made = std::move(*start);
+    start.reset();
+    return finish_story_identifier_inventory(std::move(made), *package, main_scan, hint, passes);
+  }
 
   // The inventory of `of`: the early one when it was made for this very package and
   // hint (handed over once), else made now.
@@ -99,7 +115,8 @@ struct EarlyInventory {
       if (main_scan != nullptr) *main_scan = scan;
       return r;
     }
-    return build_story_identifier_inventory(of, main_scan, hint);
+    if (package == &of) return make(main_scan, hint);
+    return build_story_identifier_inventory(of, main_scan, hint, passes);
   }
 };
 
@@ -153,13 +170,15 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 // ever and adopts a result (EarlyPartRead::adopt) only when it was made from the very
 // bytes it resolved to, so a part under another name, in the strict vocabulary, or of
 // a package that fails is read as before, and this read is work lost. A body too long
-// to read on one thread is left to the chunked read of read_parts_early, and so is the
-// identifier inventory of its package; any other package's inventory is made as soon as
-// the package is, beside the reads still running, and the open adopts it for the package
-// it was made of, which the package reader hands over moved.
+// to read on one thread is left to the chunked read of read_parts_early.
 // The other questions the open asks of a part's bytes alone are answered here too: the
-// strict-vocabulary look at its root, and the root declarations of the main part and the
-// footnotes. A part in the strict vocabulary is not read.
+// strict-vocabulary look at its root, the root declarations of the main part and the
+// footnotes, the fingerprints of the models of the comments and the document
+// properties, and the identifier inventory's passes over the parts under the usual
+// names of story parts (`passes`; for a main part not too long to read here, its search
+// for names first), which the inventory then enters in its own order after the half of
+// it made of the package alone, once the package is made (`inventory_start`). A part in the
+// strict vocabulary is not read.
 class GuessedPartReads final : public opc::InflatedEntryHook {
  public:
   uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) override;
@@ -177,6 +196,17 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
   std::array<Root, kNames> roots;  // one per usual name
   BytesKeyedResult<MainPartRootNamespaces, MergeError> main_roots;
   BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
+  std::vector<StoryPartPass> passes;  // one per story name; empty bytes: not made
+  FingerprintsAhead fingerprints;     // of the small parts read here
+  // The half of the inventory that needs no part's bytes, made as soon as the package is
+  // (beside the passes still running), of the package whose parts map held
+  // `start_parts` entries, the first at `start_first_part`.
+  std::optional<StoryIdentifierStart> inventory_start;
+  const char* start_first_part = nullptr;
+  size_t start_parts = 0;
+
+ private:
+  std::map<std::string, size_t, std::less<>> pass_of_name_;  // stored name -> its pass; set before any read
 };
 
 // Reads every part whose bytes are set and that has no result yet, on several threads,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/ids/identifier_inventory.h"
+#include "document/ids/relationship_types.h"
 #include "document/open/load_document.h"
 #include "document/word_package_fixture.h"
 #include "opc/package_reader.h"
@@ -208,6 +209,96 @@ TEST(EarlyPartReads, TheInventoryMadeBesideTheReadsIsTheOneMadeAfter) {
   }
 }
 
+// The inventory that enters the passes made as the parts were inflated is the one that
+// makes its own, on any number of threads: ids, failures (which part, which id), the
+// main part's sections, parts that do not read whole, fallbacks, a guess under a usual
+// name that is no story part, and a story part under another name.
+TEST(EarlyPartReads, TheInventoryOfPassesMadeAsPartsAreInflatedIsTheOneItMakes) {
+  const auto header = [](std::string_view content) { return word_part_xml("hdr", content); };
+  const std::string bookmark4 = "<w:p><w:bookmarkStart w:id=\"4\" w:name=\"a\"/></w:p>";
+  const std::string fallback4 =
+      "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<mc:Choice Requires=\"wps\">" + bookmark4 + "</mc:Choice><mc:Fallback>" + bookmark4 +
+      "</mc:Fallback></mc:AlternateContent>";
+  const std::string numbering = word_part_xml(
+      "numbering", "<w:abstractNum w:abstractNumId=\"3\"/><w:num w:numId=\"5\"><w:abstractNumId w:val=\"3\"/></w:num>");
+  const std::string bad_numbering = word_part_xml("numbering", "<w:num w:numId=\"x\"/>");
+  const std::string sections = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+  const struct {
+    const char* what;
+    std::string main;
+    std::string header1;   // word/header1.xml, related
+    std::string header2;   // word/header2.xml, related under another name when `other_name`
+    std::string numbering;
+    bool other_name;
+  } cases[] = {
+      {"no ids", main_part_xml(sections), header(""), header(""), numbering, false},
+      {"ids everywhere", main_part_xml(bookmark4 + sections), header("<w:p><w:bookmarkStart w:id=\"5\"/></w:p>"),
+       header(fallback4), numbering, false},
+      {"a bookmark repeated across parts", main_part_xml(sections + bookmark4), header(""), header(bookmark4),
+       numbering, false},
+      {"a bookmark repeated in the main part", main_part_xml(sections + bookmark4 + sections + bookmark4 + sections),
+       header(""), header(""), numbering, false},
+      {"the numbering fails", main_part_xml(bookmark4), header(bookmark4), header(""), bad_numbering, false},
+      {"a header does not read whole", main_part_xml(bookmark4), header(bookmark4).substr(0, 60), header(bookmark4),
+       numbering, false},
+      {"the main part does not read whole", main_part_xml(sections + bookmark4).substr(0, 400), header(""),
+       header(""), numbering, false},
+      {"an attribute does not read", main_part_xml("<w:bookmarkStart w:id=\"4&bad;\"/>"), header(""), header(""),
+       numbering, false},
+      {"a story part under another name", main_part_xml(bookmark4), header(""), header(bookmark4), numbering, true},
+  };
+  for (const auto& c : cases) {
+    opc::Package package = minimal_word_package(c.main);
+    add_main_related_part(package, "rId10", kHeaderRelationshipType, "header1.xml", c.header1);
+    add_main_related_part(package, "rId11", kHeaderRelationshipType, c.other_name ? "page2.xml" : "header2.xml",
+                          c.header2);
+    // Under the usual name of a header, related as nothing.
+    if (c.other_name) testing::add_part(package, "/word/header2.xml", c.header2);
+    add_main_related_part(package, "rId12", kNumberingRelationshipType, "numbering.xml", c.numbering);
+    // Enough to read on several threads.
+    add_main_related_part(package, "rId13", kStylesRelationshipType, "styles.xml", many_styles());
+    std::string zip;
+    ASSERT_TRUE(opc::write_package_to_zip_bytes(package, zip));
+    auto read_after = opc::read_package_from_bytes(zip);
+    ASSERT_TRUE(read_after);
+    const std::string_view main_after = *opc::part_data(*read_after, "/word/document.xml");
+    MainPartScan after_scan;
+    const auto after = build_story_identifier_inventory(*read_after, &after_scan, main_after);
+    const std::string expected = inventory_outcome(after, after_scan);
+    for (const unsigned threads : {1u, 2u, 4u, 0u}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads: " + expected);
+      detail::GuessedPartReads guesses;
+      const auto guessed = opc::read_package_from_bytes(zip, {&guesses, threads});
+      ASSERT_TRUE(guessed);
+      size_t made = 0;
+      for (const StoryPartPass& pass : guesses.passes) made += pass.bytes.empty() ? 0 : 1;
+      EXPECT_EQ(made, 4u);  // the main part, both header names and the numbering
+      const std::string_view main = *opc::part_data(*guessed, "/word/document.xml");
+      ASSERT_TRUE(guesses.inventory_start);  // made as soon as the package was
+      MainPartScan started_scan;
+      const auto started = finish_story_identifier_inventory(std::move(*guesses.inventory_start), *guessed,
+                                                             &started_scan, main, guesses.passes);
+      EXPECT_EQ(inventory_outcome(started, started_scan), expected);
+      // With the hint, and without (the main part is then passed over, not searched).
+      for (const bool hinted : {true, false}) {
+        MainPartScan scan;
+        const auto entered = build_story_identifier_inventory(*guessed, &scan, hinted ? main : std::string_view(),
+                                                              guesses.passes);
+        MainPartScan own_scan;
+        const auto own = build_story_identifier_inventory(*guessed, &own_scan, hinted ? main : std::string_view());
+        EXPECT_EQ(inventory_outcome(entered, scan), inventory_outcome(own, own_scan));
+        if (hinted) {
+          EXPECT_EQ(inventory_outcome(entered, scan), expected);
+        }
+        if (entered && own) {
+          EXPECT_TRUE(*entered == *own);
+        }
+      }
+    }
+  }
+}
+
 // What of a document the open's reads make, or the open's error.
 std::string open_outcome(const Result<WordDocument, DocumentError>& doc) {
   if (!doc) return "error: " + error_text(doc.error());
@@ -293,7 +384,9 @@ TEST(EarlyPartReads, PartsReadAsTheyAreInflatedGiveTheDocumentOfReadingThemAfter
       }
       EXPECT_EQ(looked, 1u);
       EXPECT_TRUE(guesses.reads.body.result);
-      EXPECT_TRUE(guesses.reads.inventory.result);
+      size_t passes = 0;  // the main part, the numbering, the notes and the comments
+      for (const StoryPartPass& pass : guesses.passes) passes += pass.bytes.empty() ? 0 : 1;
+      EXPECT_EQ(passes, 4u);
       detail::clear_part_model_memos();
       const auto doc = open_document_from_bytes(zip, threads);
       EXPECT_EQ(open_outcome(doc), expected);
@@ -309,6 +402,12 @@ TEST(EarlyPartReads, PartsReadAsTheyAreInflatedGiveTheDocumentOfReadingThemAfter
       EXPECT_TRUE(doc->core_properties == after->core_properties);
       EXPECT_TRUE(doc->identifier_inventory == after->identifier_inventory);
       EXPECT_EQ(doc->body_as_read.no_paragraph_sections, after->body_as_read.no_paragraph_sections);
+      // Equality of documents leaves the fingerprints out; the ones made as the parts
+      // were inflated are those of writing the models after.
+      ASSERT_TRUE(doc->fingerprints.comments && doc->fingerprints.core_properties);
+      EXPECT_TRUE(doc->fingerprints.comments == after->fingerprints.comments);
+      EXPECT_TRUE(doc->fingerprints.core_properties == after->fingerprints.core_properties);
+      EXPECT_EQ(guesses.fingerprints.core_properties.stored.empty(), false);
     }
   }
 }
