@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,18 +21,6 @@
 namespace tavro {
 
 namespace {
-
-// How long a caller whose jobs are all claimed watches for the last to end before it
-// sleeps: about what waking it would cost, so that a long job wastes little of a CPU.
-constexpr std::chrono::microseconds kWatchBeforeSleep{20};
-
-inline void pause_briefly() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
 
 // Process-wide helper threads, never stopped (they wait on a condition when idle).
 class ParallelJobsPool {
@@ -128,15 +115,14 @@ struct ParallelJobsCall {
     }
     if (did == 0) return;
     std::lock_guard lock(mutex);
-    if (finished.fetch_add(did, std::memory_order_release) + did == count) all_done.notify_all();
+    finished += did;
+    if (finished == count) all_done.notify_all();
   }
 
   const std::function<void(size_t)>* job = nullptr;  // called only while jobs remain
   size_t count = 0;
   std::atomic<size_t> next{0};  // the next job to claim
-  // Jobs returned; changed under mutex, read without it by a caller that waits a little
-  // before it sleeps.
-  std::atomic<size_t> finished{0};
+  size_t finished = 0;          // jobs returned; under mutex
   std::exception_ptr thrown;    // of the lowest job that threw; under mutex
   size_t thrown_by = SIZE_MAX;  // that job; under mutex
   std::mutex mutex;
@@ -173,18 +159,8 @@ void run_parallel_jobs(size_t count, unsigned threads, const std::function<void(
   call->count = count;
   if (helpers > 0) detail::submit_to_pool([call] { call->work(); }, static_cast<unsigned>(helpers));
   call->work();
-  // The jobs left are running on helpers, and often end within microseconds: a caller
-  // put to sleep on the condition would wake well after the last of them (a wake-up
-  // takes about as long as a short job), so it watches the count a little first.
-  if (call->finished.load(std::memory_order_acquire) != count) {
-    const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-    for (unsigned spins = 1; call->finished.load(std::memory_order_acquire) != count; ++spins) {
-      pause_briefly();
-      if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
-    }
-  }
   std::unique_lock lock(call->mutex);
-  call->all_done.wait(lock, [&] { return call->finished.load(std::memory_order_relaxed) == call->count; });
+  call->all_done.wait(lock, [&] { return call->finished == call->count; });
   if (call->thrown) std::rethrow_exception(call->thrown);
 }
 
