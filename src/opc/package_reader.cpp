@@ -45,8 +45,10 @@ bool is_relationships_key(std::string_view key) { return key.ends_with(".rels");
 constexpr uint64_t kParallelReadMinimum = uint64_t{4} << 10;
 // Each thread beyond the caller's is asked for only when it gets about this much work:
 // waking an idle helper costs about as much as inflating a small entry, and a small
-// archive would wake every helper of the pool, most of them to find nothing left.
-constexpr uint64_t kParallelReadShare = uint64_t{16} << 10;
+// archive would wake every helper of the pool, most of them to find nothing left. With
+// the hook's reads counted in, a smaller share shortens the open a little more but
+// spends more processor time on wake-ups than the reads it hands over.
+constexpr uint64_t kParallelReadShare = uint64_t{64} << 10;
 
 // The entries to inflate, found in a first pass that makes every check of the
 // directory in archive order and stops at the first that fails: that failure is
