@@ -81,6 +81,22 @@ bool is_eight_hex_digits(std::string_view s) {
   return true;
 }
 
+// Sets the level's tplc and tentative from the attributes' texts as found: a tplc only
+// when it is eight hex digits, a tentative only when it reads as on or off.
+void set_level_start_values(CT_Lvl& lvl, std::optional<std::string> tplc, std::optional<std::string> tentative) {
+  lvl.tplc.reset();
+  if (tplc && is_eight_hex_digits(*tplc)) lvl.tplc = std::move(tplc);
+  lvl.tentative.reset();
+  lvl.tentative_token.reset();
+  if (tentative) {
+    const uint8_t v = parse_numbering_on_off(*tentative);
+    if (v != 2) {
+      lvl.tentative = v == 1;
+      lvl.tentative_token = std::move(tentative);
+    }
+  }
+}
+
 Result<uint32_t, xml::OxmlError> parse_optional_level_u32(const std::optional<std::string>& value) {
   if (!value) return uint32_t{0};
   return parse_u32_value(*value);
@@ -129,19 +145,8 @@ Result<CT_Lvl, xml::OxmlError> read_level(xml::Reader& reader, const xml::Event&
     return lvl;
   }
   // What read_level_start_attributes gives, from the one walk.
-  std::optional<std::string> tplc = first_word_attribute(*attributes, "tplc", scope);
-  lvl.tplc.reset();
-  if (tplc && is_eight_hex_digits(*tplc)) lvl.tplc = std::move(tplc);
-  std::optional<std::string> tentative = first_word_attribute(*attributes, "tentative", scope);
-  lvl.tentative.reset();
-  lvl.tentative_token.reset();
-  if (tentative) {
-    const uint8_t v = parse_numbering_on_off(*tentative);
-    if (v != 2) {
-      lvl.tentative = v == 1;
-      lvl.tentative_token = std::move(tentative);
-    }
-  }
+  set_level_start_values(lvl, first_word_attribute(*attributes, "tplc", scope),
+                         first_word_attribute(*attributes, "tentative", scope));
   lvl.extra_attributes.clear();
   for (const xml::Attribute& a : *attributes) {
     if (is_word_attribute(a.name, "ilvl", scope) || (lvl.tplc && is_word_attribute(a.name, "tplc", scope)) ||
@@ -307,18 +312,8 @@ std::pair<uint64_t, uint64_t> abstract_num_child_slot(std::string_view qname, co
 Result<void, xml::OxmlError> read_level_start_attributes(std::string_view tag, const WordPrefixScope& scope,
                                                        CT_Lvl& lvl) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> tplc, find_word_attribute(tag, scope, "tplc"));
-  lvl.tplc.reset();
-  if (tplc && is_eight_hex_digits(*tplc)) lvl.tplc = std::move(tplc);
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> tentative, find_word_attribute(tag, scope, "tentative"));
-  lvl.tentative.reset();
-  lvl.tentative_token.reset();
-  if (tentative) {
-    const uint8_t v = parse_numbering_on_off(*tentative);
-    if (v != 2) {
-      lvl.tentative = v == 1;
-      lvl.tentative_token = std::move(tentative);
-    }
-  }
+  set_level_start_values(lvl, std::move(tplc), std::move(tentative));
   if (lvl.tplc && lvl.tentative) {
     TAVRO_ASSIGN_OR_RETURN(lvl.extra_attributes, collect_unmodelled_attributes(tag, scope, {"ilvl", "tplc", "tentative"}));
   } else if (lvl.tplc) {
