@@ -2,8 +2,13 @@
 // Tested by tests/cpp/xml/ns_reader_test.cpp.
 //
 // Declarations live on one stack (bindings_); frames_ remembers where each open
-// element's declarations begin, and latest_ maps a prefix to its innermost binding,
-// each binding remembering the one it shadows, so push, pop and lookup are O(1).
+// element's declarations begin. While few are in force (a part's root declares some
+// thirty), a prefix is found by searching the stack from its top, and pushing and
+// popping touch nothing else: most parts never look up a prefix beyond the cached one,
+// so building a hash map of a root's declarations cost more than every lookup it
+// served. Past kUnindexedBindings in force, latest_ maps a prefix to its innermost
+// binding, each binding remembering the one it shadows, so push, pop and lookup are
+// O(1) however many a hostile part declares.
 #include "xml/ns_reader.h"
 
 #include "xml/attributes.h"
@@ -34,11 +39,48 @@ void NsReader::pop_element() {
   if (bindings_.size() > keep) cache_valid_ = false;
   while (bindings_.size() > keep) {
     const Binding& b = bindings_.back();
-    if (b.shadowed >= 0) latest_[b.prefix] = b.shadowed;
-    else latest_.erase(b.prefix);
+    if (indexed_) {
+      if (b.shadowed >= 0) latest_[b.prefix] = b.shadowed;
+      else latest_.erase(b.prefix);
+    }
     if (b.owned) owned_.pop_back();
     bindings_.pop_back();
   }
+  if (indexed_ && bindings_.empty()) {
+    latest_.clear();
+    indexed_ = false;
+  }
+}
+
+void NsReader::push_binding(Binding b) {
+  if (!indexed_ && bindings_.size() >= kUnindexedBindings) {
+    // From here on a lookup goes through the index: made of the bindings in force, in
+    // order, so that each shadows the one before it of its prefix.
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+      Binding& held = bindings_[i];
+      const auto it = latest_.find(held.prefix);
+      held.shadowed = it == latest_.end() ? -1 : it->second;
+      latest_[held.prefix] = static_cast<int32_t>(i);
+    }
+    indexed_ = true;
+  }
+  if (indexed_) {
+    const auto it = latest_.find(b.prefix);
+    b.shadowed = it == latest_.end() ? -1 : it->second;
+    latest_[b.prefix] = static_cast<int32_t>(bindings_.size());
+  }
+  bindings_.push_back(b);
+  cache_valid_ = false;
+}
+
+const NsReader::Binding* NsReader::innermost_binding(std::string_view prefix) const {
+  if (indexed_) {
+    const auto it = latest_.find(prefix);
+    return it == latest_.end() ? nullptr : &bindings_[static_cast<size_t>(it->second)];
+  }
+  for (size_t i = bindings_.size(); i > 0; --i)
+    if (bindings_[i - 1].prefix == prefix) return &bindings_[i - 1];
+  return nullptr;
 }
 
 // The reader's result is passed on as the same object (one return of one named
@@ -95,11 +137,7 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
     } else {
       b.uri = uri;
     }
-    const auto it = latest_.find(prefix);
-    b.shadowed = it == latest_.end() ? -1 : it->second;
-    latest_[prefix] = static_cast<int32_t>(bindings_.size());
-    bindings_.push_back(b);
-    cache_valid_ = false;
+    push_binding(b);
     return Ok{};
   });
 }
@@ -124,12 +162,12 @@ Namespace NsReader::lookup_uncached(std::string_view prefix) const {
     ns.uri = kXmlnsNamespace;
     return ns;
   }
-  const auto it = latest_.find(prefix);
-  if (it == latest_.end()) {
+  const Binding* found = innermost_binding(prefix);
+  if (found == nullptr) {
     ns.state = prefix.empty() ? Namespace::State::None : Namespace::State::Unknown;
     return ns;
   }
-  const Binding& b = bindings_[static_cast<size_t>(it->second)];
+  const Binding& b = *found;
   if (b.uri.empty()) return ns;  // xmlns="" (or xmlns:p="") undeclares
   ns.state = Namespace::State::Bound;
   ns.uri = b.uri;

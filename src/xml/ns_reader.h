@@ -14,7 +14,8 @@
 // when its declaration holds references, into storage of this reader that lives as
 // long as the declaration is in force.
 // Cost: per tag, one scan for "xmlns" in its attributes; declarations are kept on a
-// stack with a prefix index, so a lookup is O(1) whatever the number in force.
+// stack, searched from its top while at most 64 are in force and through a prefix index
+// beyond, so a lookup is O(1) whatever the number in force.
 //
 //   NsReader r(bytes);
 //   TAVRO_ASSIGN_OR_RETURN(Event ev, r.next());
@@ -113,12 +114,14 @@ class NsReader {
   struct Binding {
     std::string_view prefix;
     std::string_view uri;
-    int32_t shadowed;  // index of the binding of the same prefix it hides, or -1
+    int32_t shadowed = -1;  // when indexed: the binding of the same prefix it hides, or -1
     bool owned;        // uri points into owned_
   };
 
   Result<void, Error> apply_declarations(const Event& tag);
+  void push_binding(Binding b);
   void pop_element();
+  const Binding* innermost_binding(std::string_view prefix) const;
   Namespace lookup_uncached(std::string_view prefix) const;
   Namespace lookup_and_cache(std::string_view prefix) const;
   // Prefix and local part of a qualified name, found with one search for the colon.
@@ -137,7 +140,10 @@ class NsReader {
   Reader reader_;
   std::vector<Binding> bindings_;
   std::vector<uint32_t> frames_;  // bindings_ size before each open element's declarations
-  std::unordered_map<std::string_view, int32_t> latest_;  // prefix -> index in bindings_
+  // Bindings in force up to which a lookup searches the stack instead of an index.
+  static constexpr size_t kUnindexedBindings = 64;
+  bool indexed_ = false;  // latest_ and each binding's `shadowed` are kept
+  std::unordered_map<std::string_view, int32_t> latest_;  // when indexed_: prefix -> index in bindings_
   // Decoded URIs of declarations that held references, each boxed so that a view into
   // it outlives the growth of the list. A vector, not a deque: a deque allocates as it
   // is made, and nearly every reader meets no such declaration.

@@ -23,6 +23,12 @@ bool is_strict_vocabulary_part(std::string_view bytes) {
     // The root's declarations are checked as collect_tag_namespace_declarations checks
     // them (a fault in any of them makes the part not strict), but none is copied: a
     // root declares some thirty namespaces, and an open asks this of every part it reads.
+    // No declaration can name a strict namespace when the stem is nowhere in the tag
+    // and no reference could spell it: the answer is then no, whatever the walk below
+    // would meet, and most parts are answered without it.
+    if (event->content.find(kStrictVocabularyStem) == std::string_view::npos &&
+        event->content.find('&') == std::string_view::npos)
+      return false;
     const std::string_view prefix = xml::name_prefix(event->name);
     std::string scratch;
     bool faulty = false;

@@ -157,6 +157,47 @@ Result<CT_Lvl, xml::OxmlError> read_level(xml::Reader& reader, const xml::Event&
   return lvl;
 }
 
+// The offset just after the first end tag named `name` at or after `from`, or npos.
+size_t first_end_tag_after(std::string_view input, size_t from, std::string_view name) {
+  for (;;) {
+    const size_t at = input.find("</", from);
+    if (at == std::string_view::npos) return at;
+    size_t i = at + 2;
+    from = i;
+    if (input.compare(i, name.size(), name) != 0) continue;
+    i += name.size();
+    while (i < input.size() && xml::is_xml_space(input[i])) ++i;
+    if (i < input.size() && input[i] == '>') return i + 1;
+  }
+}
+
+// A level of an abstract numbering as read_level reads it, or a copy of the one the
+// thread's memo kept of the same bytes read in the same state (detail/level_property_memo.h),
+// the reader then left where that read left it.
+Result<CT_Lvl, xml::OxmlError> read_remembered_level(xml::Reader& reader, const xml::Event& ev,
+                                                     const WordPrefixScope& scope) {
+  detail::LevelPropertyMemo* const memo = detail::current_level_property_memo();
+  if (memo == nullptr || !ev.is_start()) return read_level(reader, ev, scope);
+  const std::string_view input = reader.input();
+  const size_t begin = static_cast<size_t>(ev.content.data() - input.data()) - 1;
+  const size_t end = first_end_tag_after(input, reader.offset(), ev.name);
+  const size_t depth = reader.depth();
+  const xml::ReaderSettings before = reader.settings();
+  std::string_view element;
+  if (end != std::string_view::npos) {
+    element = input.substr(begin, end - begin);
+    if (const detail::LevelPropertyMemo::KeptLevel* kept = memo->find_level(element, depth, before, scope)) {
+      reader.skip_open_element_unchecked(end);
+      reader.settings() = kept->after;
+      return CT_Lvl(kept->level);
+    }
+  }
+  TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, scope));
+  if (!element.empty() && reader.offset() == end && reader.depth() + 1 == depth)
+    memo->remember_level(element, {depth, before, reader.settings(), scope, lvl});
+  return lvl;
+}
+
 Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, const xml::Event& tag,
                                                          const WordPrefixScope& scope) {
   CT_AbstractNum an;
@@ -187,7 +228,7 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
                                                             an.tmpl_source, an.extra_xml, slot));
           if (took) slot = detail::abstract_num_slot("tmpl") + 1;
         } else if (is_word_qname(ev.name, "lvl", child)) {
-          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
+          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_remembered_level(reader, ev, child));
           an.levels.push_back(std::move(lvl));
           slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
         } else {

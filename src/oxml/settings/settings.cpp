@@ -65,6 +65,51 @@ struct Singleton {
   size_t count = 0;
 };
 
+// The m:mathPr of documents made by one word processor is the same element under the
+// same root bindings (a corpus of 83 such parts holds 13 pairs of the two), and its two
+// reads (the check of the m prefix and the model) cost about as much as the rest of a
+// usual settings part. Both are functions of the element's text and those bindings
+// alone, so the last kEntries that read as modelled on this thread are kept with their
+// models and copied when both come again; any other outcome is read each time.
+// Memory: per thread, kEntries elements and binding lists of at most kMaxBytes each,
+// with their models.
+class MathPrMemo {
+ public:
+  static constexpr size_t kEntries = 16;
+  static constexpr size_t kMaxBytes = size_t{4} << 10;
+
+  static MathPrMemo& for_thread() {
+    thread_local MathPrMemo memo;
+    return memo;
+  }
+
+  const CT_MathPr* find(std::string_view raw, const MathBindings& bindings) const {
+    for (const Entry& e : entries_)
+      if (e.raw == raw && e.bindings == bindings) return &e.model;
+    return nullptr;
+  }
+
+  void keep(std::string_view raw, const MathBindings& bindings, const CT_MathPr& model) {
+    size_t binding_bytes = 0;
+    for (const NamespaceBinding& b : bindings) binding_bytes += b.prefix.size() + b.namespace_uri.size();
+    if (raw.size() > kMaxBytes || binding_bytes > kMaxBytes) return;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    e.raw.assign(raw);
+    e.bindings = bindings;
+    e.model = model;
+  }
+
+ private:
+  struct Entry {
+    std::string raw;        // the element as captured; empty: not used yet
+    MathBindings bindings;  // the root's bindings it was read under
+    CT_MathPr model;
+  };
+  std::array<Entry, kEntries> entries_;
+  size_t next_ = 0;  // the entry replaced next
+};
+
 }  // namespace
 
 std::string_view st_doc_protect_token(ST_DocProtect v) { return kDocProtect[static_cast<size_t>(v)]; }
@@ -204,6 +249,11 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
       case SettingsChild::MathPr: {
         TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
         const MathBindings bindings = collect_recorded_bindings(root_scope);
+        MathPrMemo& memo = MathPrMemo::for_thread();
+        if (const CT_MathPr* kept = memo.find(raw, bindings)) {
+          found.math_properties = *kept;
+          continue;
+        }
         TAVRO_ASSIGN_OR_RETURN(bool canonical, math_prefix_is_canonical(raw, bindings));
         found.math_properties.reset();
         // With m bound elsewhere the element is counted but not modelled: its bytes
@@ -211,6 +261,7 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
         // not give it back.
         if (canonical) {
           TAVRO_ASSIGN_OR_RETURN(found.math_properties, read_math_properties_canonical(raw, bindings));
+          memo.keep(raw, bindings, *found.math_properties);
         }
         continue;  // the capture consumed the end tag
       }

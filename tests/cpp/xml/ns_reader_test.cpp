@@ -120,6 +120,44 @@ TEST(NsReaderTest, ManyDeclarationsStayFast) {
   EXPECT_EQ(resolved, 20000u);
 }
 
+// Nested elements, the k-th declaring counts[k] prefixes of its own and rebinding "s",
+// each holding an s:e before and after its child and a p0_0:e (bound by the first);
+// the whole nest is read twice in a row, so that the second starts from no bindings.
+// The expected dump is written beside the input.
+std::pair<std::string, std::string> nest_of(const std::vector<int>& counts) {
+  std::string in, want;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t k = 0; k < counts.size(); ++k) {
+      const std::string level = std::to_string(k);
+      in += "<n" + level + " xmlns:s='s" + level + "'";
+      for (int j = 0; j < counts[k]; ++j)
+        in += " xmlns:p" + level + "_" + std::to_string(j) + "='u" + level + "_" + std::to_string(j) + "'";
+      in += "><s:e/><p0_0:e/>";
+      want += "nonen" + level + " {s" + level + "}e " + (counts[0] > 0 ? "{u0_0}e " : "unknowne ");
+    }
+    for (size_t k = counts.size(); k-- > 0;) {
+      const std::string level = std::to_string(k);
+      in += "<s:e/></n" + level + ">";
+      want += "{s" + level + "}e /nonen" + level + " ";
+    }
+    in += "<s:e/>";
+    want += "unknowne ";
+  }
+  return {in, want};
+}
+
+TEST(NsReaderTest, BindingsResolveAlikeOnEitherSideOfTheIndex) {
+  // A few bindings in force are searched on their stack, many through an index made
+  // when they pass 64: crossing that line on the way in and out changes no lookup.
+  const std::vector<std::vector<int>> cases = {
+      {1}, {1, 1, 1}, {62}, {63}, {64}, {62, 1, 1}, {63, 1}, {30, 30, 30}, {2, 70, 1}, {100, 1}, {0, 64, 0},
+  };
+  for (const std::vector<int>& counts : cases) {
+    const auto [in, want] = nest_of(counts);
+    EXPECT_EQ(dump(in), want) << in;
+  }
+}
+
 TEST(NsReaderTest, DeclarationHelper) {
   std::string_view p = "x";
   EXPECT_TRUE(is_namespace_declaration("xmlns", &p));

@@ -1,7 +1,8 @@
 // Level property elements written alike, read once: while a numbering part is read, a
 // level's w:pPr or w:rPr whose captured bytes and scope equal those of one read before
 // on the thread, in this part or a part read before, takes the records read then
-// instead of being parsed again.
+// instead of being parsed again; and a whole w:lvl of an abstract numbering whose bytes,
+// scope and reader state equal those of one read before is copied from it and skipped.
 // Internal to src/oxml; tested by tests/cpp/oxml/numbering/level_property_memo_test.cpp.
 //
 // Numbering parts repeat their level properties: the levels of one list indent alike
@@ -12,12 +13,21 @@
 // records; failed reads are never remembered. A hit shares the earlier boxes (copy on
 // write, so an edit of one level still changes that level only).
 //
+// A whole level is found by the bytes from its '<' to the first end tag of its name
+// after it, and kept only when its read ended there with the level closed and without
+// error; so a level taken from the memo is one whose every byte the reader met before,
+// from the same depth and settings, read in the same scope, and the reader is moved to
+// where that read left it (xml::Reader::skip_open_element_unchecked). The level read is
+// a function of those alone. Most levels of a part repeat one of the same part or of
+// the parts of documents made alike (1,787 levels in the corpus, 529 distinct).
+//
 // Active only inside a LevelPropertyMemoScope (one per numbering part read, on the
 // reading thread); without one every element is read as before. The numbering reader
 // installs the thread's kept memo, so that the lists of documents made alike (every
 // bulleted list names the same symbol fonts) are read once per thread. The memo holds
-// at most kMaxLevelMemoBytes of element bytes; one that would pass that forgets all it
-// holds first, so its memory stays bounded and recent parts are served.
+// at most kMaxLevelMemoBytes of element bytes, property elements and levels together;
+// one that would pass that forgets all it holds first, so its memory stays bounded and
+// recent parts are served.
 //
 //   detail::LevelPropertyMemoScope memo;  // while the part is read
 #ifndef TAVRO_OXML_NUMBERING_DETAIL_LEVEL_PROPERTY_MEMO_H_
@@ -36,6 +46,7 @@
 #include "oxml/numbering/numbering_level.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/run_properties.h"
+#include "xml/reader.h"
 
 namespace tavro::oxml::detail {
 
@@ -64,14 +75,34 @@ class LevelPropertyMemo {
   template <class T>
   void remember(const LevelPropertyBoxes<T>& boxes) {
     const std::string& raw = boxes.source->raw;
-    if (raw.size() > kMaxLevelMemoBytes) return;
-    if (bytes_ + raw.size() > kMaxLevelMemoBytes) {
-      paragraph_.clear();
-      run_.clear();
-      bytes_ = 0;
-    }
-    bytes_ += raw.size();
+    if (!make_room(raw.size())) return;
     table<T>().emplace(raw, boxes);
+  }
+
+  // A whole level and the context it was read in: the reader's depth and settings at
+  // its start tag, those its read left, and its scope.
+  struct KeptLevel {
+    size_t depth = 0;
+    xml::ReaderSettings before;
+    xml::ReaderSettings after;
+    WordPrefixScope scope;
+    CT_Lvl level;
+  };
+
+  // The level whose bytes, from its '<' to the end of its end tag, are `element`, read
+  // at `depth` with `settings` in `scope`; or null.
+  const KeptLevel* find_level(std::string_view element, size_t depth, const xml::ReaderSettings& settings,
+                              const WordPrefixScope& scope) const {
+    const auto [first, last] = levels_.equal_range(element);
+    for (auto it = first; it != last; ++it)
+      if (it->second.depth == depth && it->second.before == settings && it->second.scope == scope) return &it->second;
+    return nullptr;
+  }
+
+  // Remembers a level just read whole from `element`.
+  void remember_level(std::string_view element, KeptLevel level) {
+    if (!make_room(element.size())) return;
+    levels_.emplace(std::string(element), std::move(level));
   }
 
  private:
@@ -82,6 +113,20 @@ class LevelPropertyMemo {
   template <class T>
   using Table = std::unordered_multimap<std::string, LevelPropertyBoxes<T>, BytesHash, std::equal_to<>>;
 
+  // Whether `size` more bytes may be kept, after forgetting everything when they would
+  // pass the bound.
+  bool make_room(size_t size) {
+    if (size > kMaxLevelMemoBytes) return false;
+    if (bytes_ + size > kMaxLevelMemoBytes) {
+      paragraph_.clear();
+      run_.clear();
+      levels_.clear();
+      bytes_ = 0;
+    }
+    bytes_ += size;
+    return true;
+  }
+
   template <class T>
   Table<T>& table();
   template <class T>
@@ -91,6 +136,7 @@ class LevelPropertyMemo {
 
   Table<CT_PPr> paragraph_;
   Table<CT_RPr> run_;
+  std::unordered_multimap<std::string, KeptLevel, BytesHash, std::equal_to<>> levels_;  // by the level's bytes
   size_t bytes_ = 0;
 };
 

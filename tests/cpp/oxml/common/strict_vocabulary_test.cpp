@@ -32,6 +32,13 @@ TEST(StrictVocabulary, TellsTheRootElementsNamespace) {
       {"<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" xmlns:x=\"&bogus;\"/>", false},
       {"<w:document xmlns:x=\"&bogus;\" xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", false},
       {"<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" a/>", false},
+      // A tag with neither the stem nor a reference is told from its bytes; one that
+      // holds either is walked.
+      {"<w:document xmlns:w=\"urn:w\" a/>", false},
+      {"<w:document xmlns:w=\"&#x68;ttp://purl.oclc.org/ooxml/wordprocessingml/main\"/>", true},
+      {"<w:document xmlns:w=\"&#x68;&#x74;tp:&#x2F;/purl&#x2E;oclc.org/ooxml/wordprocessingml/main\"/>", true},
+      {"<w:document xmlns:w=\"urn:w\" w:x=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", false},
+      {"<w:document xmlns:w=\"urn:w\"/><x xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_strict_vocabulary_part(c.xml), c.strict) << c.xml;
 }

@@ -112,6 +112,64 @@ TEST(LevelPropertyMemo, KeptAcrossPartsWithinItsBound) {
   EXPECT_TRUE(again == *plain);
 }
 
+// Whole levels met again read as without the memo, whatever stands around or inside
+// them: parts read with the memo (twice, so that the second read meets every level
+// kept) and without give equal models and bytes, or the same error.
+TEST(LevelPropertyMemo, RepeatedLevelsReadAsWithout) {
+  const std::string lvl =
+      "<w:lvl w:ilvl=\"0\" w:tplc=\"04090001\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
+      "<w:lvlText w:val=\"&#61623;\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/>"
+      "</w:pPr><w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr></w:lvl>";
+  const auto list = [](int id, std::string_view levels, std::string_view ns = "") {
+    return str_cat({"<w:abstractNum w:abstractNumId=\"", std::to_string(id), "\"", ns, ">", levels, "</w:abstractNum>"});
+  };
+  const auto numbering = [](std::string_view lists) {
+    return str_cat({"<w:numbering xmlns:w=\"", kWordNs, "\">", lists, "</w:numbering>"});
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"repeated", numbering(list(0, lvl) + list(1, lvl + lvl))},
+      {"one byte apart", numbering(list(0, lvl) + list(1, std::string(lvl).replace(lvl.find("720"), 3, "721")))},
+      {"end tag with blanks", numbering(list(0, lvl.substr(0, lvl.size() - 1) + " >") + list(1, lvl.substr(0, lvl.size() - 1) + " >"))},
+      {"under other bindings", numbering(list(0, lvl, " xmlns:x=\"urn:a\"") + list(1, lvl, " xmlns:x=\"urn:b\""))},
+      {"with a retained child under other bindings",
+       numbering(list(0, "<w:lvl w:ilvl=\"0\"><x:y/></w:lvl>", " xmlns:x=\"urn:a\"") +
+                 list(1, "<w:lvl w:ilvl=\"0\"><x:y/></w:lvl>", " xmlns:x=\"urn:b\""))},
+      {"deeper", numbering(list(0, lvl) + "<w:x>" + list(1, lvl) + "</w:x>")},
+      {"an end tag in a comment", numbering(list(0, "<w:lvl w:ilvl=\"1\"><!-- </w:lvl> --><w:start w:val=\"2\"/></w:lvl>") +
+                                            list(1, "<w:lvl w:ilvl=\"1\"><!-- </w:lvl> --><w:start w:val=\"2\"/></w:lvl>"))},
+      {"a level inside a level", numbering(list(0, "<w:lvl w:ilvl=\"0\"><w:lvl w:ilvl=\"1\"></w:lvl></w:lvl>") +
+                                           list(1, "<w:lvl w:ilvl=\"0\"><w:lvl w:ilvl=\"1\"></w:lvl></w:lvl>"))},
+      {"a longer name", numbering(list(0, "<w:lvl w:ilvl=\"0\"><w:lvlX/></w:lvl>") + list(1, "<w:lvl w:ilvl=\"0\"><w:lvlX/></w:lvl>"))},
+      {"cut off after a repeat", numbering(list(0, lvl) + list(1, lvl)).substr(0, numbering(list(0, lvl) + list(1, lvl)).size() - 30)},
+      {"cut off inside a repeat", numbering(list(0, lvl) + list(1, lvl.substr(0, lvl.size() - 4)))},
+      {"a fault after a repeat", numbering(list(0, lvl) + list(1, lvl + "<w:lvl w:ilvl=\"x\"/>"))},
+      {"a faulty repeat", numbering(list(0, lvl) + list(1, std::string(lvl).replace(lvl.find("w:tplc"), 6, "w:tplc w:tplc")))},
+      {"empty levels", numbering(list(0, "<w:lvl w:ilvl=\"3\"/>") + list(1, "<w:lvl w:ilvl=\"3\"/>"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto first = read_numbering_part(c.bytes);
+    const auto again = read_numbering_part(c.bytes);
+    std::optional<Result<CT_Numbering, xml::OxmlError>> plain;
+    {
+      detail::LevelPropertyMemoOff off;
+      plain = read_numbering_part(c.bytes);
+    }
+    for (const auto* with : {&first, &again}) {
+      ASSERT_EQ(with->ok(), plain->ok());
+      if (!with->ok()) {
+        EXPECT_EQ(with->error().to_string(), plain->error().to_string());
+        continue;
+      }
+      EXPECT_TRUE(**with == **plain);
+      EXPECT_EQ(write(**with), write(**plain));
+    }
+  }
+}
+
 // Shared records stay values: an edit of one level's properties leaves the other's.
 TEST(LevelPropertyMemo, EditingSharedPropertiesChangesOneLevel) {
   const std::string ind = "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace tavro::oxml {
 namespace settings_test {
@@ -96,6 +99,40 @@ TEST(SettingsReader, ScalarSettings) {
   EXPECT_FALSE(read("<w:mathPr/>").math_properties);
   // m bound elsewhere inside: counted, not modelled, and left to the source.
   EXPECT_FALSE(read("<m:mathPr><m:x xmlns:m=\"urn:other\"/></m:mathPr>").math_properties);
+}
+
+TEST(SettingsReader, RepeatedMathPropertiesReadAsAFreshThreadReadsThem) {
+  // The thread keeps the last m:mathPr it modelled: parts met again, alone or between
+  // others, under the same or other root bindings, read as on a thread that met none.
+  const std::string math =
+      "<m:mathPr><m:mathFont m:val=\"Cambria Math\"/><m:brkBin m:val=\"before\"/><m:smallFrac m:val=\"0\"/>"
+      "<m:dispDef/><m:lMargin m:val=\"0\"/><m:defJc m:val=\"centerGroup\"/><m:wrapIndent m:val=\"1440\"/>"
+      "<m:intLim m:val=\"subSup\"/></m:mathPr>";
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string m = "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"";
+  const std::string extra = "<w:settings " + w + " " + m + " xmlns:x=\"urn:x\">" + math + "</w:settings>";
+  const std::string twice = "<w:settings " + w + " xmlns:mm=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" " +
+                            m + ">" + math + "</w:settings>";
+  const std::vector<std::string> parts = {
+      part(math),
+      part(math),
+      extra,
+      part(math),
+      twice,
+      part("<m:mathPr><m:x xmlns:m=\"urn:other\"/></m:mathPr>"),
+      part("<m:mathPr><m:x xmlns:m=\"urn:other\"/></m:mathPr>"),
+      part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>"),
+      part(math),
+      part(math + "<w:autoHyphenation/>"),
+  };
+  for (const std::string& bytes : parts) {
+    SCOPED_TRACE(bytes);
+    std::optional<Result<CT_Settings, xml::OxmlError>> fresh;
+    std::thread([&] { fresh = read_settings_part(bytes); }).join();
+    auto here = read_settings_part(bytes);
+    ASSERT_EQ(here.ok(), fresh->ok());
+    if (here.ok()) EXPECT_EQ(*here, **fresh);
+  }
 }
 
 TEST(SettingsReader, ListsAndSkippedContent) {
