@@ -5,6 +5,7 @@ The 2 seconds are the child's CPU time: on a shared machine wall time mostly cou
 other processes. A child that hangs is stopped by the wall-clock timeout of the run."""
 
 import io
+import os
 import subprocess
 import sys
 import textwrap
@@ -72,13 +73,19 @@ CHILD = textwrap.dedent("""
     print(f"{time.process_time() - start:.3f} {outcome}")
 """)
 
+# The children cap their address space; glibc reserves 64 MiB of it for each thread
+# that allocates at once, so on a machine of many cores the pool's helpers alone
+# would pass the cap. A few arenas keep the cap a bound on what the input costs.
+CHILD_ENV = {**os.environ, "MALLOC_ARENA_MAX": "2"}
+
 PARAMETER_SET = type(pytest.param(None))
 CASES = [c if isinstance(c, PARAMETER_SET) else pytest.param(c[1], id=c[0]) for c in cases()]
 
 
 @pytest.mark.parametrize("data", CASES)
 def test_hostile_package(data):
-    proc = subprocess.run([sys.executable, "-c", CHILD], input=data, capture_output=True, timeout=60)
+    proc = subprocess.run([sys.executable, "-c", CHILD], input=data, capture_output=True, timeout=60,
+                          env=CHILD_ENV)
     assert proc.returncode == 0, proc.stderr.decode(errors="replace")[-2000:]
     seconds, outcome = proc.stdout.decode().split(" ", 1)
     assert float(seconds) < 2.0, outcome
@@ -166,7 +173,8 @@ VIEWS_CHILD = textwrap.dedent("""
 def test_every_view_of_hostile_content(body):
     """Each view reads or raises TavroError, within the child's 1 GB, without crashing.
     (The times it prints are for whoever measures; the bound is kept by hand.)"""
-    proc = subprocess.run([sys.executable, "-c", VIEWS_CHILD], input=package(body), capture_output=True, timeout=120)
+    proc = subprocess.run([sys.executable, "-c", VIEWS_CHILD], input=package(body), capture_output=True,
+                          timeout=120, env=CHILD_ENV)
     assert proc.returncode == 0, proc.stderr.decode(errors="replace")[-2000:]
     lines = [line.split("\t") for line in proc.stdout.decode().splitlines()]
     assert [line[0] for line in lines][:2] == ["paragraphs", "tables"] and len(lines) == 12
