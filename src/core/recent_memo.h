@@ -127,7 +127,12 @@ class RecentMemo {
       sightings_.pop_back();
     }
     sightings_.push_front(key);
-    sighted_.emplace(key, sightings_.begin());
+    try {
+      sighted_.emplace(key, sightings_.begin());
+    } catch (...) {
+      sightings_.pop_front();  // the list and its index stay one
+      throw;
+    }
     return false;
   }
 
