@@ -15,9 +15,10 @@
 // nothing) rather than wait: the calls of other threads never hold a caller up, and the
 // child of a fork() made while another thread held the lock works everything out itself
 // instead of hanging. Dropped entries are released after the lock, so freeing a large
-// one holds no other thread off. A look-up is linear in the entries (or keys), calling
-// the match on each until one says yes; making one the most recent moves those before
-// it down by one.
+// one holds no other thread off. A look-up is linear in the entries, calling the match on
+// each until one says yes; making one the most recent moves those before it down by
+// one. A sighting is a hash look-up of its key (keys hash with RecentKeyHash), constant
+// time.
 //
 //   RecentMemo<Kept> memo(/*max_entries=*/32, /*max_held_bytes=*/size_t{4} << 20);
 //   auto same = [&](const Kept& e) { return e.key == key; };
@@ -28,8 +29,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,19 @@ namespace tavro {
 // The key type of a RecentMemo that sights nothing.
 struct NoSightings {
   bool operator==(const NoSightings&) const = default;
+};
+
+// The hash of a sighted key: std::hash, a pair of hashable halves, or none at all.
+struct RecentKeyHash {
+  size_t operator()(const NoSightings&) const { return 0; }
+  template <class T>
+  size_t operator()(const T& key) const {
+    return std::hash<T>{}(key);
+  }
+  template <class A, class B>
+  size_t operator()(const std::pair<A, B>& key) const {
+    return (*this)(key.first) * size_t{0x9E3779B97F4A7C15ull} ^ (*this)(key.second);
+  }
 };
 
 template <class Entry, class Key = NoSightings>
@@ -100,14 +117,22 @@ class RecentMemo {
   bool sight(const Key& key) {
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return false;
-    const auto seen = std::find(sightings_.begin(), sightings_.end(), key);
-    if (seen != sightings_.end()) {
-      to_front(sightings_, static_cast<size_t>(seen - sightings_.begin()));
+    if (const auto seen = sighted_.find(key); seen != sighted_.end()) {
+      sightings_.splice(sightings_.begin(), sightings_, seen->second);
       return true;
     }
     if (max_sightings_ == 0) return false;
-    if (sightings_.size() == max_sightings_) sightings_.pop_back();
-    sightings_.insert(sightings_.begin(), key);
+    if (sightings_.size() == max_sightings_) {
+      sighted_.erase(sightings_.back());
+      sightings_.pop_back();
+    }
+    sightings_.push_front(key);
+    try {
+      sighted_.emplace(key, sightings_.begin());
+    } catch (...) {
+      sightings_.pop_front();  // the list and its index stay one
+      throw;
+    }
     return false;
   }
 
@@ -116,6 +141,7 @@ class RecentMemo {
     std::vector<Slot> dropped;  // released after the lock
     std::lock_guard<std::mutex> lock(mutex_);
     dropped.swap(slots_);
+    sighted_.clear();
     sightings_.clear();
     held_ = 0;
   }
@@ -159,7 +185,10 @@ class RecentMemo {
   const size_t max_sightings_;
   std::mutex mutex_;
   std::vector<Slot> slots_;      // most recent first
-  std::vector<Key> sightings_;   // most recent first
+  // Sighted on every entry a save compresses: kept in order by a list with an index,
+  // so that a sighting costs no walk of the keys nor a move of those before it.
+  std::list<Key> sightings_;     // most recent first
+  std::unordered_map<Key, typename std::list<Key>::iterator, RecentKeyHash> sighted_;  // into sightings_
   size_t held_ = 0;              // the sum of the slots' `held`
 };
 

@@ -215,9 +215,11 @@ class NameMatcher {
   bool matched() const { return same_ && at_ == recorded_.size(); }
 
  private:
+  // Called for every count and name of the package on each run: a bare memcmp, as the
+  // bounds were checked just before.
   void take(std::string_view text) {
     if (!same_) return;
-    if (recorded_.size() - at_ < text.size() || recorded_.compare(at_, text.size(), text) != 0) {
+    if (recorded_.size() - at_ < text.size() || std::memcmp(recorded_.data() + at_, text.data(), text.size()) != 0) {
       same_ = false;
       return;
     }

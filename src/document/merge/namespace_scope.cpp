@@ -1,6 +1,8 @@
 // Tested by tests/cpp/document/merge/namespace_scope_test.cpp.
 #include "document/merge/namespace_scope.h"
 
+#include <cstring>
+
 #include "core/utf8.h"
 #include "xml/attributes.h"
 #include "xml/unescape.h"
@@ -26,12 +28,22 @@ bool declared_prefix_in_set(const std::unordered_set<std::string>& prefixes,
 
 namespace {
 
+// Asked for every name the owner analyses put in canonical form, over a root's thirty or
+// so declarations: a length that differs passes over an entry at once, and the prefix
+// is compared before the "xmlns:" that nearly every entry shares.
 const NamespaceDeclaration* last_declaring(const NamespaceScope& scope, std::string_view prefix) {
+  if (prefix.empty()) {
+    for (auto it = scope.rbegin(); it != scope.rend(); ++it)
+      if (it->name == "xmlns") return &*it;
+    return nullptr;
+  }
+  constexpr std::string_view kPrefixed = "xmlns:";
+  const size_t length = kPrefixed.size() + prefix.size();
   for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
-    const std::string_view name = it->name;
-    if (prefix.empty() ? name == "xmlns"
-                       : (name.size() == prefix.size() + 6 && name.starts_with("xmlns:") &&
-                          name.substr(6) == prefix))
+    const std::string& name = it->name;
+    if (name.size() != length || name.back() != prefix.back()) continue;
+    if (std::memcmp(name.data() + kPrefixed.size(), prefix.data(), prefix.size()) == 0 &&
+        std::memcmp(name.data(), kPrefixed.data(), kPrefixed.size()) == 0)
       return &*it;
   }
   return nullptr;

@@ -310,6 +310,10 @@ bool appended_blocks_hold_no_drawing(const oxml::DocumentBody& body, size_t appe
   if (!authored.empty()) return false;
   auto xml = oxml::write_document_part(tail);
   if (!xml) return false;
+  // Only an element named docPr holds an id, and names stand in the bytes as they are:
+  // without that name the tail is not read (the root's declarations alone are most of
+  // what a reading would walk).
+  if (xml->find("docPr") == std::string::npos) return true;
   auto ids = collect_story_drawing_ids(*xml);
   return ids && ids->empty();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,6 +105,30 @@ TEST(RecentMemo, SightsTheLastKeysMet) {
   Memo none(1, 1);
   EXPECT_FALSE(none.sight(1));
   EXPECT_FALSE(none.sight(1));
+}
+
+// Sightings of pair keys against a plain most-recent-first list of the last keys met,
+// over a long run of keys that share halves (so that hashes and halves meet), for
+// several room sizes: each sighting answers as the list does.
+TEST(RecentMemo, SightsPairKeysAsAListOfTheLastOnesMet) {
+  using Key = std::pair<size_t, uint32_t>;
+  for (const size_t room : {size_t{1}, size_t{3}, size_t{16}}) {
+    RecentMemo<Kept, Key> memo(1, 1, room);
+    std::vector<Key> last;  // most recent first
+    uint32_t state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+      state = state * 1103515245u + 12345u;
+      const Key key{(state >> 16) % 7, (state >> 8) % 5};
+      const auto seen = std::find(last.begin(), last.end(), key);
+      const bool expected = seen != last.end();
+      if (expected) last.erase(seen);
+      else if (last.size() == room) last.pop_back();
+      last.insert(last.begin(), key);
+      ASSERT_EQ(memo.sight(key), expected) << "room " << room << ", sighting " << i;
+    }
+    memo.clear();
+    EXPECT_FALSE(memo.sight(last.front()));
+  }
 }
 
 // While another thread holds the lock every call does without the memo at once, and

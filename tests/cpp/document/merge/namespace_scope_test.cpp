@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavro::document {
@@ -23,6 +25,31 @@ TEST(NamespaceScopeTest, DeclaredPrefixAndLookup) {
   EXPECT_EQ(lookup_declared_namespace(scope, ""), "urn:d");
   EXPECT_EQ(lookup_declared_namespace(scope, "b"), std::nullopt);
   EXPECT_EQ(lookup_declared_namespace({}, "xml"), std::string(kXmlNamespace));
+}
+
+// Look-ups among names that share a length, a last letter or the prefix with the one
+// asked for, in a plain scope and a joined one (its extra entries first).
+TEST(NamespaceScopeTest, LookupAmongNamesAlike) {
+  const NamespaceScope scope = {{"xmlns:w", "urn:w"},   {"xmlns:w14", "urn:w14"}, {"xmlnsXw", "urn:not"},
+                                {"xmlns:ww", "urn:ww"}, {"xmlns:x", "urn:x"},     {"xmlns:", "urn:empty"},
+                                {"xmlns", "urn:d"},     {"xmlns:w1", "urn:w1"},   {"xmlns:4", "urn:4"}};
+  const struct {
+    std::string_view prefix;
+    std::optional<std::string_view> uri;
+  } cases[] = {
+      {"w", "urn:w"},   {"w14", "urn:w14"}, {"ww", "urn:ww"}, {"x", "urn:x"}, {"", "urn:d"},
+      {"w1", "urn:w1"}, {"4", "urn:4"},     {"14", std::nullopt}, {"v", std::nullopt}, {"w141", std::nullopt},
+      {"xml", kXmlNamespace},
+  };
+  const NamespaceScope none;
+  const NamespaceScope extra = {{"xmlns:x", "urn:x2"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_declared_namespace(scope, c.prefix), c.uri) << c.prefix;
+    EXPECT_EQ(find_declared_namespace(JoinedScope{scope, none}, c.prefix), c.uri) << c.prefix;
+    EXPECT_EQ(find_declared_namespace(JoinedScope{none, scope}, c.prefix), c.uri) << c.prefix;
+  }
+  EXPECT_EQ(find_declared_namespace(JoinedScope{scope, extra}, "x"), "urn:x2");
+  EXPECT_EQ(find_declared_namespace(JoinedScope{scope, extra}, "w"), "urn:w");
 }
 
 TEST(NamespaceScopeTest, CollectDeclarationsReplacesAndMovesToTheEnd) {
