@@ -47,7 +47,7 @@ std::string many_styles(int from, int to) {
 TEST(StylesInPieces, CorpusPartsReadAsWhole) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t parts = 0;
-  for (const testing::CorpusPart& part : testing::corpus_xml_parts()) {
+  for (const tavro::testing::CorpusPart& part : tavro::testing::corpus_xml_parts()) {
     if (!part.where.ends_with("!word/styles.xml")) continue;
     ++parts;
     SCOPED_TRACE(part.where);
