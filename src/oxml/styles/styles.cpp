@@ -23,6 +23,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVRO_STYLES_AVX2 1
+#endif
 
 #include "core/parallel_jobs.h"
 #include "core/token_table.h"
@@ -337,6 +341,40 @@ bool capture_is_verbatim(std::string_view span) {
 // in the capture as it stands. Where the capture may differ otherwise (a blank before
 // a tag's '>', text that begins or ends with a blank, a reference, a comment, CDATA, a
 // processing instruction), or the span does not end in a tag, gives none.
+// The offset of the '>' that closes the tag whose name begins at `j` in `d` (the first
+// '>' outside its quoted values), or `n` when none does. A tag is mostly names and
+// values between its few quotes: only its '>' and quote bytes are looked at, found
+// sixteen at a time.
+size_t tag_close(const char* d, size_t j, size_t n) {
+  char quote = 0;
+  const auto step = [&](char c) {  // true at the closing '>'
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return true;
+    }
+    return false;
+  };
+#if defined(__SSE2__)
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i dq = _mm_set1_epi8('"');
+  const __m128i sq = _mm_set1_epi8('\'');
+  for (; j + 16 <= n; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq)));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(hit)); m != 0; m &= m - 1) {
+      const size_t k = j + static_cast<size_t>(__builtin_ctz(m));
+      if (step(d[k])) return k;
+    }
+  }
+#endif
+  for (; j < n; ++j)
+    if (step(d[j])) return j;
+  return n;
+}
+
 std::optional<std::string> copy_without_layout(std::string_view span) {
   const size_t n = span.size();
   std::string out;
@@ -347,18 +385,7 @@ std::optional<std::string> copy_without_layout(std::string_view span) {
     if (span[i] == '<') {
       if (i + 1 >= n || span[i + 1] == '!' || span[i + 1] == '?') return std::nullopt;
       // The tag runs to the first '>' outside its quoted values.
-      char quote = 0;
-      size_t j = i + 1;
-      for (; j < n; ++j) {
-        const char c = span[j];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
+      const size_t j = tag_close(span.data(), i + 1, n);
       if (j >= n || xml::is_xml_space(span[j - 1])) return std::nullopt;
       i = j + 1;
       continue;
@@ -728,15 +755,49 @@ Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const
   }
 }
 
+constexpr std::string_view kStyleTag = "<w:style";
+
+#if defined(TAVRO_STYLES_AVX2)
+bool have_avx2() {
+  static const bool kHave = __builtin_cpu_supports("avx2");
+  return kHave;
+}
+
+// The SSE2 count below thirty-two places a step, on the machines that have AVX2 (most
+// do): adds to `n` the places from `at` on, up to the last whole block, while `n` is
+// below `limit`, and returns where it stopped.
+__attribute__((target("avx2"))) size_t count_style_tags_avx2(std::string_view bytes, size_t at, size_t limit,
+                                                             size_t& n) {
+  const char* d = bytes.data();
+  const __m256i lt = _mm256_set1_epi8('<');
+  const __m256i s_ = _mm256_set1_epi8('s');
+  const __m256i e_ = _mm256_set1_epi8('e');
+  for (; at + 32 + kStyleTag.size() <= bytes.size() && n < limit; at += 32) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
+    const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 3));
+    const __m256i v7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 7));
+    const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(v0, lt),
+                                         _mm256_and_si256(_mm256_cmpeq_epi8(v3, s_), _mm256_cmpeq_epi8(v7, e_)));
+    for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(hit)); m != 0; m &= m - 1) {
+      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kStyleTag.data(), kStyleTag.size()) == 0) ++n;
+    }
+  }
+  return at;
+}
+#endif
+
 // Room for the styles of the part: the count of "<w:style" in it, near the count of
 // styles for parts that use the usual prefix; merely a reservation either way.
 size_t estimated_style_count(std::string_view bytes) {
   // Bounded, so that a part of mostly "<w:style" in comments reserves no more than a
   // large real style set needs.
   constexpr size_t kMaxReserved = 4096;
-  constexpr std::string_view kTag = "<w:style";
+  constexpr std::string_view kTag = kStyleTag;
   size_t n = 0;
   size_t at = 0;
+#if defined(TAVRO_STYLES_AVX2)
+  if (have_avx2()) at = count_style_tags_avx2(bytes, at, kMaxReserved, n);
+#endif
 #if defined(__SSE2__)
   // Sixteen places at a time, each tried by three of its bytes ('<', 's' and 'e'), and
   // those that pass by all eight: a find for "<w:style" stops at every '<', which opens

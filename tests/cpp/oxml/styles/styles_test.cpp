@@ -222,6 +222,7 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
       // Indented, with the forms that layout alone does not explain.
       "<w:rPr>\r\n  <w:b/>\r\n  <w:sz w:val=\"2\"/>\r\n</w:rPr>",
       "<w:rPr>\n  <w:rFonts w:ascii=\"a > b\" w:hAnsi='c >'/>\n  <w:b/>\n</w:rPr>",
+      "<w:rPr>\n  <w:rFonts w:eastAsia=\"abcdefghijklmnop\" w:ascii=\"it's > a\" w:hAnsi='say \"b>\"'/>\n</w:rPr>",
       "<w:rPr>\n  <x:t xmlns:x=\"urn:x\">a > b</x:t>\n  <x:u xmlns:x=\"urn:x\">a >\n</x:u>\n</w:rPr>",
       "<w:rPr>\n  <x:t xmlns:x=\"urn:x\"> a</x:t>\n  <x:u xmlns:x=\"urn:x\">a&amp; b</x:u>\n</w:rPr>",
       "<w:rPr>\n  <w:b />\n  <?pi x?>\n  <!-- c -->\n</w:rPr>",
