@@ -35,6 +35,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/fragment_namespaces.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
@@ -577,30 +578,53 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   } else {
     TAVRO_TRY(check_fixed_namespaces(tag.content, scope));
   }
-  // One walk keeps every attribute; the three modelled ones are taken out of the list.
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
+  // The attributes as collect_start_tag_attributes lists them, in order; the three
+  // modelled ones are taken, the others kept.
   s.type_absent = true;
   s.style_id_absent = true;
-  for (ExtraAttribute& a : attributes) {
-    const std::string_view local = a.is_word ? xml::local_name(a.name) : std::string_view();
+  const auto take = [&s](std::string_view name, std::string_view value, bool is_word) {
+    const std::string_view local = is_word ? xml::local_name(name) : std::string_view();
     if (local == "styleId") {
       s.style_id_absent = false;
-      s.style_id = std::move(a.value);
+      s.style_id.assign(value);
     } else if (local == "type") {
       s.type_absent = false;
-      std::optional<ST_StyleType> t = st_style_type_from_token(a.value);
+      std::optional<ST_StyleType> t = st_style_type_from_token(value);
       s.style_type = t.value_or(ST_StyleType::Paragraph);
       if (t) {
         s.style_type_token.reset();
       } else {
-        s.style_type_token = std::move(a.value);
+        s.style_type_token.emplace(value);
       }
     } else if (local == "default") {
-      s.is_default = parse_on_off_token(a.value).value_or(false);
-      if (a.value != "1") s.default_token = std::move(a.value);  // "1" is what is written anyway
+      s.is_default = parse_on_off_token(value).value_or(false);
+      if (value != "1") s.default_token.emplace(value);  // "1" is what is written anyway
     } else {
-      s.extra_attributes.push_back(std::move(a));
+      s.extra_attributes.push_back(ExtraAttribute{name, value, is_word});
     }
+  };
+  // The scope's reading of the tag has just left its plain reading in the memo, as a
+  // rule: the list is then its attributes as they stand (a value decoded where it needs
+  // it), taken one by one without the list (collect_start_tag_attributes's plain path,
+  // with nothing inherited to declare).
+  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag.content);
+  if (hit != nullptr && hit->plain()) {
+    std::string decoded;
+    for (size_t i = 0; i < hit->size(); ++i) {
+      const detail::TagAttributeMemo::Span& span = hit->span(i);
+      const std::string_view name(tag.content.data() + span.name_at, span.name_size);
+      const bool word = span.colon != detail::TagAttributeMemo::kNoColon &&
+                        detail::is_word_prefix(name.substr(0, span.colon), scope);
+      std::string_view value(tag.content.data() + span.value_at, span.value_size);
+      if (!span.value_as_is) {
+        TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(value));
+        value = decoded;
+      }
+      take(name, value, word);
+    }
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
+    for (const ExtraAttribute& a : attributes) take(a.name, a.value, a.is_word);
   }
   if (tag.is_empty()) return Ok{};
   std::vector<NamespaceBinding> own_bindings;
@@ -989,7 +1013,8 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   const std::string_view prefix = prefixed ? qname.substr(0, colon) : std::string_view();
   if (local.empty()) return style_rank::kOther;
   const RankName* r = rank_candidate(local);
-  if (r == nullptr || r->local != local) return style_rank::kOther;
+  if (r == nullptr || r->local.size() != local.size() || std::memcmp(r->local.data(), local.data(), local.size()) != 0)
+    return style_rank::kOther;
   // Binding records never equal a prefix: only the Word entries can match.
   return scope.has_word_entry(prefix) ? r->rank : style_rank::kOther;
 }
