@@ -2,6 +2,7 @@
 #include "oxml/common/property_reading.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -149,7 +150,11 @@ bool only_named_word_attributes(std::string_view tag, const detail::TagAttribute
     const detail::TagAttributeMemo::Span& s = hit.span(i);
     if (s.colon == detail::TagAttributeMemo::kNoColon) return false;
     const std::string_view name(tag.data() + s.name_at, s.name_size);
-    if (std::find(named.begin(), named.end(), name.substr(s.colon + 1)) == named.end()) return false;
+    const std::string_view local = name.substr(s.colon + 1);
+    const auto is_local = [local](std::string_view m) {
+      return m.size() == local.size() && std::memcmp(m.data(), local.data(), local.size()) == 0;
+    };
+    if (std::none_of(named.begin(), named.end(), is_local)) return false;
     if (!detail::is_word_prefix(name.substr(0, s.colon), prefixes)) return false;
   }
   return true;
