@@ -308,6 +308,33 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
 // rarer than blanks (every attribute has one before it): the span is looked at only at
 // its '<' and '>' bytes, found sixteen at a time. Kept root children (w:latentStyles)
 // are most of a styles part.
+#if defined(TAVRO_STYLES_AVX2)
+bool have_avx2();
+
+// The SSE2 search of capture_is_verbatim thirty-two bytes a step, on the machines that
+// have AVX2: from `i` up to the last whole block, each '<' and '>' handed to `spoils`.
+// Returns where it stopped; `spoiled` is set when `spoils` said yes, and the search
+// ends there.
+template <class Spoils>
+__attribute__((target("avx2"))) size_t avx2_search_markup(const char* d, size_t i, size_t n, Spoils& spoils,
+                                                          bool& spoiled) {
+  const __m256i lt = _mm256_set1_epi8('<');
+  const __m256i gt = _mm256_set1_epi8('>');
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    for (uint32_t m = static_cast<uint32_t>(
+             _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lt), _mm256_cmpeq_epi8(v, gt))));
+         m != 0; m &= m - 1) {
+      if (spoils(i + static_cast<size_t>(__builtin_ctz(m)))) {
+        spoiled = true;
+        return i;
+      }
+    }
+  }
+  return i;
+}
+#endif
+
 bool capture_is_verbatim(std::string_view span) {
   if (span.empty() || span.back() != '>') return false;
   const char* d = span.data();
@@ -320,6 +347,13 @@ bool capture_is_verbatim(std::string_view span) {
     return j + 1 < n && xml::is_xml_space(d[j + 1]);
   };
   size_t i = 0;
+#if defined(TAVRO_STYLES_AVX2)
+  if (have_avx2()) {
+    bool spoiled = false;
+    i = avx2_search_markup(d, i, n, spoils, spoiled);
+    if (spoiled) return false;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i lt = _mm_set1_epi8('<');
   const __m128i gt = _mm_set1_epi8('>');

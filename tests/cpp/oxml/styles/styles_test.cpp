@@ -297,6 +297,16 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
       "<w:latentStyles>\n  <w:lsdException w:name=\"a > b\"/>\n  <w:lsdException w:name='c'/>\n</w:latentStyles>",
       "<w:latentStyles>\n  <w:lsdException w:name=\"x\"/>\n  <w:lsdException w:name=\"cut\">x>",
       "<w:latentStyles><w:lsdException w:name=\"cut\"/> text",  // the part ends inside
+      // Long enough to be searched in blocks of sixteen and thirty-two bytes, with the
+      // blank or the comment that spoils the copy deep inside.
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/><w:lsdException w:name=\"b\"/></w:latentStyles>",
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/> <w:lsdException w:name=\"b\"/></w:latentStyles>",
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/><w:lsdException w:name=\"b\" /></w:latentStyles >",
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/><!-- c --><w:lsdException w:name=\"b\"/></w:latentStyles>",
   };
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
