@@ -618,10 +618,14 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   s.style_id_absent = true;
   const auto take = [&s](std::string_view name, std::string_view value, bool is_word) {
     const std::string_view local = is_word ? xml::local_name(name) : std::string_view();
-    if (local == "styleId") {
+    // Comparisons of a fixed size, made in place.
+    const auto is = [local]<size_t N>(const char (&known)[N]) {
+      return local.size() == N - 1 && std::memcmp(local.data(), known, N - 1) == 0;
+    };
+    if (is("styleId")) {
       s.style_id_absent = false;
       s.style_id.assign(value);
-    } else if (local == "type") {
+    } else if (is("type")) {
       s.type_absent = false;
       std::optional<ST_StyleType> t = st_style_type_from_token(value);
       s.style_type = t.value_or(ST_StyleType::Paragraph);
@@ -630,9 +634,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       } else {
         s.style_type_token.emplace(value);
       }
-    } else if (local == "default") {
+    } else if (is("default")) {
       s.is_default = parse_on_off_token(value).value_or(false);
-      if (value != "1") s.default_token.emplace(value);  // "1" is what is written anyway
+      if (value.size() != 1 || value[0] != '1') s.default_token.emplace(value);  // "1" is what is written anyway
     } else {
       s.extra_attributes.push_back(ExtraAttribute{name, value, is_word});
     }
