@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVRO_FRAGMENT_AVX2 1
+#endif
 
 #include "oxml/common/detail/used_prefixes.h"
 #include "xml/reader.h"
@@ -38,6 +42,44 @@ bool same_bytes(std::string_view a, std::string_view b) {
     if (a[i] != b[i]) return false;
   return true;
 }
+
+#if defined(TAVRO_FRAGMENT_AVX2)
+bool have_avx2() {
+  static const bool kHave = __builtin_cpu_supports("avx2");
+  return kHave;
+}
+
+// The vector search of fragment_may_use_bindings thirty-two bytes a step, on the
+// machines that have AVX2 (most do; kept root children such as w:latentStyles are tens
+// of kilobytes): from `i` (at least 2) up to the last whole block, each colon that is
+// not passed over handed to `uses_binding`. Returns where it stopped; `found` is set
+// when `uses_binding` said yes, and the search ends there.
+template <class UsesBinding>
+__attribute__((target("avx2"))) size_t avx2_search_colons(const char* d, size_t i, size_t n, bool w_bound,
+                                                          UsesBinding& uses_binding, bool& found) {
+  const __m256i colon = _mm256_set1_epi8(':');
+  const __m256i w = _mm256_set1_epi8(w_bound ? ':' : 'w');
+  const __m256i lt = _mm256_set1_epi8('<');
+  const __m256i sp = _mm256_set1_epi8(' ');
+  const __m256i sl = _mm256_set1_epi8('/');
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i - 1));
+    const __m256i two_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i - 2));
+    const __m256i opens = _mm256_or_si256(
+        _mm256_cmpeq_epi8(two_before, lt), _mm256_or_si256(_mm256_cmpeq_epi8(two_before, sp), _mm256_cmpeq_epi8(two_before, sl)));
+    const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(before, w), opens);
+    const __m256i other = _mm256_andnot_si256(word, _mm256_cmpeq_epi8(v, colon));
+    for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(other)); m != 0; m &= m - 1) {
+      if (uses_binding(i + static_cast<size_t>(__builtin_ctz(m)))) {
+        found = true;
+        return i;
+      }
+    }
+  }
+  return i;
+}
+#endif
 
 }  // namespace
 
@@ -76,6 +118,13 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
                                    [](const NamespaceBinding& b) { return same_bytes(b.prefix, "w"); });
   for (; i < 2 && i < n; ++i)
     if (d[i] == ':' && uses_binding(i)) return true;
+#if defined(TAVRO_FRAGMENT_AVX2)
+  if (have_avx2() && i == 2) {
+    bool found = false;
+    i = avx2_search_colons(d, i, n, w_bound, uses_binding, found);
+    if (found) return true;
+  }
+#endif
   const __m128i colon = _mm_set1_epi8(':');
   // With "w" bound, only a colon right after a colon is passed over: its run is empty,
   // and no binding is for the empty prefix (that returned above).

@@ -2,6 +2,7 @@
 #include "oxml/common/property_reading.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -140,11 +141,37 @@ bool names_no_attribute(std::string_view tag) {
   return i == tag.size();
 }
 
+// Whether every attribute of the tag that the memo read plain (`hit`) is a Word
+// attribute named in `named`: the walk below then skips each one before decoding it, and
+// keeps nothing. A plain tag declares nothing, and each span notes its name's first ':'.
+bool only_named_word_attributes(std::string_view tag, const detail::TagAttributeMemo::Hit& hit,
+                                const WordPrefixScope& prefixes, std::initializer_list<std::string_view> named) {
+  for (size_t i = 0; i < hit.size(); ++i) {
+    const detail::TagAttributeMemo::Span& s = hit.span(i);
+    if (s.colon == detail::TagAttributeMemo::kNoColon) return false;
+    const std::string_view name(tag.data() + s.name_at, s.name_size);
+    const std::string_view local = name.substr(s.colon + 1);
+    const auto is_local = [local](std::string_view m) {
+      return m.size() == local.size() && std::memcmp(m.data(), local.data(), local.size()) == 0;
+    };
+    if (std::none_of(named.begin(), named.end(), is_local)) return false;
+    if (!detail::is_word_prefix(name.substr(0, s.colon), prefixes)) return false;
+  }
+  return true;
+}
+
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
     std::initializer_list<std::string_view> named, bool keep_all) {
   // Most property children are a name and a value or two; many are the name alone.
   if (names_no_attribute(tag)) return std::vector<ExtraAttribute>();
+  // Most of the others hold only the attributes their reader types (<w:sz w:val="24"/>),
+  // and their scope's reading has just left them in the memo.
+  if (!keep_all) {
+    const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
+    if (hit != nullptr && hit->plain() && only_named_word_attributes(tag, *hit, prefixes, named))
+      return std::vector<ExtraAttribute>();
+  }
   std::vector<ExtraAttribute> kept;
   std::vector<NamespaceBinding> own;  // the tag's own declarations, for prefixes used
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/oxml/common/property_values_test.cpp.
 #include "oxml/common/property_values.h"
 
+#include <cstring>
 #include <utility>
 
 #include "core/token_table.h"
@@ -79,41 +80,51 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
   std::vector<ExtraAttribute> kept;
   bool collect_again = false;
   // Every value is decoded first: one that does not decode fails the read whatever
-  // the attribute is.
-  TAVRO_TRY(detail::for_each_decoded_attribute(
-      tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
-        if (attr.name.starts_with("xmlns")) collect_again = true;
-        // A Word attribute: a Word prefix before the name's first colon; its local name
-        // is what follows that colon (is_word_attribute, asked once).
-        size_t colon = 0;
-        while (colon < attr.name.size() && attr.name[colon] != ':') ++colon;
-        const bool word = colon < attr.name.size() && detail::is_word_prefix(attr.name.substr(0, colon), prefixes);
-        const std::string_view local = word ? attr.name.substr(colon + 1) : std::string_view();
-        if (word && local == "val") {
-          edge.val_absent = false;
-          if (std::optional<ST_Border> v = st_border_from_token(value)) {
-            // "nil" is None, and keeps its spelling so that the edge goes back as it came.
-            edge.val = *v;
-            edge.val_token.reset();
-            if (value == "nil") edge.val_token = std::move(value);
-          } else {
-            edge.val_token = std::move(value);  // "invalid ST_Border: {}" is not an error here
-          }
-        } else if (word && local == "sz") {
-          TAVRO_ASSIGN_OR_RETURN(uint32_t sz, parse_u32_value(value));
-          edge.sz = sz;
-        } else if (word && local == "space") {
-          TAVRO_ASSIGN_OR_RETURN(uint32_t space, parse_u32_value(value));
-          edge.space = space;
-        } else if (word && local == "color") {
-          edge.color = std::move(value);
-        } else if (word && !collect_again) {
-          kept.push_back(ExtraAttribute{attr.name, value, true});
-        } else {
-          collect_again = true;
-        }
-        return Ok{};
-      }));
+  // the attribute is. A value that decodes as itself (nearly all: "single", "4",
+  // "auto") is looked at where it stands and copied only where the edge keeps it.
+  std::string decoded;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    std::string_view value = attr.value;
+    if (!attribute_decodes_as_itself(value)) {
+      TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(value));
+      value = decoded;
+    }
+    if (attr.name.size() >= 5 && std::memcmp(attr.name.data(), "xmlns", 5) == 0) collect_again = true;
+    // A Word attribute: a Word prefix before the name's first colon; its local name
+    // is what follows that colon (is_word_attribute, asked once).
+    size_t colon = 0;
+    while (colon < attr.name.size() && attr.name[colon] != ':') ++colon;
+    const bool word = colon < attr.name.size() && detail::is_word_prefix(attr.name.substr(0, colon), prefixes);
+    const std::string_view local = word ? attr.name.substr(colon + 1) : std::string_view();
+    // Comparisons of a fixed size, made in place.
+    const auto is = [&]<size_t N>(const char (&name)[N]) {
+      return local.size() == N - 1 && std::memcmp(local.data(), name, N - 1) == 0;
+    };
+    if (word && is("val")) {
+      edge.val_absent = false;
+      if (std::optional<ST_Border> v = st_border_from_token(value)) {
+        // "nil" is None, and keeps its spelling so that the edge goes back as it came.
+        edge.val = *v;
+        edge.val_token.reset();
+        if (value.size() == 3 && std::memcmp(value.data(), "nil", 3) == 0) edge.val_token.emplace(value);
+      } else {
+        edge.val_token.emplace(value);  // "invalid ST_Border: {}" is not an error here
+      }
+    } else if (word && is("sz")) {
+      TAVRO_ASSIGN_OR_RETURN(uint32_t sz, parse_u32_value(value));
+      edge.sz = sz;
+    } else if (word && is("space")) {
+      TAVRO_ASSIGN_OR_RETURN(uint32_t space, parse_u32_value(value));
+      edge.space = space;
+    } else if (word && is("color")) {
+      edge.color.emplace(value);
+    } else if (word && !collect_again) {
+      kept.push_back(ExtraAttribute{attr.name, value, true});
+    } else {
+      collect_again = true;
+    }
+    return Ok{};
+  }));
   if (!collect_again) {
     edge.extra_attributes = std::move(kept);
     return edge;

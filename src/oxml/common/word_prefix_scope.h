@@ -85,8 +85,15 @@ class WordPrefixScope {
   // True when `prefix` is one of the Word prefix entries. Linear in their number.
   bool has_word_entry(std::string_view prefix) const {
     if (!entries_) return false;
-    for (const size_type at : entries_->words)
-      if (entries_->entries[at] == prefix) return true;
+    // Prefixes are a byte or a few ("w", "w14"): compared byte by byte in place, which
+    // every Word name test makes, rather than through a call.
+    for (const size_type at : entries_->words) {
+      const std::string& entry = entries_->entries[at];
+      if (entry.size() != prefix.size()) continue;
+      size_t i = 0;
+      while (i < prefix.size() && entry[i] == prefix[i]) ++i;
+      if (i == prefix.size()) return true;
+    }
     return false;
   }
   operator const Entries&() const { return entries(); }  // NOLINT: reads as the list

@@ -23,6 +23,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVRO_STYLES_AVX2 1
+#endif
 
 #include "core/parallel_jobs.h"
 #include "core/token_table.h"
@@ -31,6 +35,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/fragment_namespaces.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
@@ -303,6 +308,33 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
 // rarer than blanks (every attribute has one before it): the span is looked at only at
 // its '<' and '>' bytes, found sixteen at a time. Kept root children (w:latentStyles)
 // are most of a styles part.
+#if defined(TAVRO_STYLES_AVX2)
+bool have_avx2();
+
+// The SSE2 search of capture_is_verbatim thirty-two bytes a step, on the machines that
+// have AVX2: from `i` up to the last whole block, each '<' and '>' handed to `spoils`.
+// Returns where it stopped; `spoiled` is set when `spoils` said yes, and the search
+// ends there.
+template <class Spoils>
+__attribute__((target("avx2"))) size_t avx2_search_markup(const char* d, size_t i, size_t n, Spoils& spoils,
+                                                          bool& spoiled) {
+  const __m256i lt = _mm256_set1_epi8('<');
+  const __m256i gt = _mm256_set1_epi8('>');
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    for (uint32_t m = static_cast<uint32_t>(
+             _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lt), _mm256_cmpeq_epi8(v, gt))));
+         m != 0; m &= m - 1) {
+      if (spoils(i + static_cast<size_t>(__builtin_ctz(m)))) {
+        spoiled = true;
+        return i;
+      }
+    }
+  }
+  return i;
+}
+#endif
+
 bool capture_is_verbatim(std::string_view span) {
   if (span.empty() || span.back() != '>') return false;
   const char* d = span.data();
@@ -315,6 +347,13 @@ bool capture_is_verbatim(std::string_view span) {
     return j + 1 < n && xml::is_xml_space(d[j + 1]);
   };
   size_t i = 0;
+#if defined(TAVRO_STYLES_AVX2)
+  if (have_avx2()) {
+    bool spoiled = false;
+    i = avx2_search_markup(d, i, n, spoils, spoiled);
+    if (spoiled) return false;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i lt = _mm_set1_epi8('<');
   const __m128i gt = _mm_set1_epi8('>');
@@ -337,6 +376,40 @@ bool capture_is_verbatim(std::string_view span) {
 // in the capture as it stands. Where the capture may differ otherwise (a blank before
 // a tag's '>', text that begins or ends with a blank, a reference, a comment, CDATA, a
 // processing instruction), or the span does not end in a tag, gives none.
+// The offset of the '>' that closes the tag whose name begins at `j` in `d` (the first
+// '>' outside its quoted values), or `n` when none does. A tag is mostly names and
+// values between its few quotes: only its '>' and quote bytes are looked at, found
+// sixteen at a time.
+size_t tag_close(const char* d, size_t j, size_t n) {
+  char quote = 0;
+  const auto step = [&](char c) {  // true at the closing '>'
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return true;
+    }
+    return false;
+  };
+#if defined(__SSE2__)
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i dq = _mm_set1_epi8('"');
+  const __m128i sq = _mm_set1_epi8('\'');
+  for (; j + 16 <= n; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq)));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(hit)); m != 0; m &= m - 1) {
+      const size_t k = j + static_cast<size_t>(__builtin_ctz(m));
+      if (step(d[k])) return k;
+    }
+  }
+#endif
+  for (; j < n; ++j)
+    if (step(d[j])) return j;
+  return n;
+}
+
 std::optional<std::string> copy_without_layout(std::string_view span) {
   const size_t n = span.size();
   std::string out;
@@ -347,18 +420,7 @@ std::optional<std::string> copy_without_layout(std::string_view span) {
     if (span[i] == '<') {
       if (i + 1 >= n || span[i + 1] == '!' || span[i + 1] == '?') return std::nullopt;
       // The tag runs to the first '>' outside its quoted values.
-      char quote = 0;
-      size_t j = i + 1;
-      for (; j < n; ++j) {
-        const char c = span[j];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
+      const size_t j = tag_close(span.data(), i + 1, n);
       if (j >= n || xml::is_xml_space(span[j - 1])) return std::nullopt;
       i = j + 1;
       continue;
@@ -550,30 +612,57 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   } else {
     TAVRO_TRY(check_fixed_namespaces(tag.content, scope));
   }
-  // One walk keeps every attribute; the three modelled ones are taken out of the list.
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
+  // The attributes as collect_start_tag_attributes lists them, in order; the three
+  // modelled ones are taken, the others kept.
   s.type_absent = true;
   s.style_id_absent = true;
-  for (ExtraAttribute& a : attributes) {
-    const std::string_view local = a.is_word ? xml::local_name(a.name) : std::string_view();
-    if (local == "styleId") {
+  const auto take = [&s](std::string_view name, std::string_view value, bool is_word) {
+    const std::string_view local = is_word ? xml::local_name(name) : std::string_view();
+    // Comparisons of a fixed size, made in place.
+    const auto is = [local]<size_t N>(const char (&known)[N]) {
+      return local.size() == N - 1 && std::memcmp(local.data(), known, N - 1) == 0;
+    };
+    if (is("styleId")) {
       s.style_id_absent = false;
-      s.style_id = std::move(a.value);
-    } else if (local == "type") {
+      s.style_id.assign(value);
+    } else if (is("type")) {
       s.type_absent = false;
-      std::optional<ST_StyleType> t = st_style_type_from_token(a.value);
+      std::optional<ST_StyleType> t = st_style_type_from_token(value);
       s.style_type = t.value_or(ST_StyleType::Paragraph);
       if (t) {
         s.style_type_token.reset();
       } else {
-        s.style_type_token = std::move(a.value);
+        s.style_type_token.emplace(value);
       }
-    } else if (local == "default") {
-      s.is_default = parse_on_off_token(a.value).value_or(false);
-      if (a.value != "1") s.default_token = std::move(a.value);  // "1" is what is written anyway
+    } else if (is("default")) {
+      s.is_default = parse_on_off_token(value).value_or(false);
+      if (value.size() != 1 || value[0] != '1') s.default_token.emplace(value);  // "1" is what is written anyway
     } else {
-      s.extra_attributes.push_back(std::move(a));
+      s.extra_attributes.push_back(ExtraAttribute{name, value, is_word});
     }
+  };
+  // The scope's reading of the tag has just left its plain reading in the memo, as a
+  // rule: the list is then its attributes as they stand (a value decoded where it needs
+  // it), taken one by one without the list (collect_start_tag_attributes's plain path,
+  // with nothing inherited to declare).
+  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag.content);
+  if (hit != nullptr && hit->plain()) {
+    std::string decoded;
+    for (size_t i = 0; i < hit->size(); ++i) {
+      const detail::TagAttributeMemo::Span& span = hit->span(i);
+      const std::string_view name(tag.content.data() + span.name_at, span.name_size);
+      const bool word = span.colon != detail::TagAttributeMemo::kNoColon &&
+                        detail::is_word_prefix(name.substr(0, span.colon), scope);
+      std::string_view value(tag.content.data() + span.value_at, span.value_size);
+      if (!span.value_as_is) {
+        TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(value));
+        value = decoded;
+      }
+      take(name, value, word);
+    }
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
+    for (const ExtraAttribute& a : attributes) take(a.name, a.value, a.is_word);
   }
   if (tag.is_empty()) return Ok{};
   std::vector<NamespaceBinding> own_bindings;
@@ -728,15 +817,49 @@ Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const
   }
 }
 
+constexpr std::string_view kStyleTag = "<w:style";
+
+#if defined(TAVRO_STYLES_AVX2)
+bool have_avx2() {
+  static const bool kHave = __builtin_cpu_supports("avx2");
+  return kHave;
+}
+
+// The SSE2 count below thirty-two places a step, on the machines that have AVX2 (most
+// do): adds to `n` the places from `at` on, up to the last whole block, while `n` is
+// below `limit`, and returns where it stopped.
+__attribute__((target("avx2"))) size_t count_style_tags_avx2(std::string_view bytes, size_t at, size_t limit,
+                                                             size_t& n) {
+  const char* d = bytes.data();
+  const __m256i lt = _mm256_set1_epi8('<');
+  const __m256i s_ = _mm256_set1_epi8('s');
+  const __m256i e_ = _mm256_set1_epi8('e');
+  for (; at + 32 + kStyleTag.size() <= bytes.size() && n < limit; at += 32) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
+    const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 3));
+    const __m256i v7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 7));
+    const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(v0, lt),
+                                         _mm256_and_si256(_mm256_cmpeq_epi8(v3, s_), _mm256_cmpeq_epi8(v7, e_)));
+    for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(hit)); m != 0; m &= m - 1) {
+      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kStyleTag.data(), kStyleTag.size()) == 0) ++n;
+    }
+  }
+  return at;
+}
+#endif
+
 // Room for the styles of the part: the count of "<w:style" in it, near the count of
 // styles for parts that use the usual prefix; merely a reservation either way.
 size_t estimated_style_count(std::string_view bytes) {
   // Bounded, so that a part of mostly "<w:style" in comments reserves no more than a
   // large real style set needs.
   constexpr size_t kMaxReserved = 4096;
-  constexpr std::string_view kTag = "<w:style";
+  constexpr std::string_view kTag = kStyleTag;
   size_t n = 0;
   size_t at = 0;
+#if defined(TAVRO_STYLES_AVX2)
+  if (have_avx2()) at = count_style_tags_avx2(bytes, at, kMaxReserved, n);
+#endif
 #if defined(__SSE2__)
   // Sixteen places at a time, each tried by three of its bytes ('<', 's' and 'e'), and
   // those that pass by all eight: a find for "<w:style" stops at every '<', which opens
@@ -928,7 +1051,8 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   const std::string_view prefix = prefixed ? qname.substr(0, colon) : std::string_view();
   if (local.empty()) return style_rank::kOther;
   const RankName* r = rank_candidate(local);
-  if (r == nullptr || r->local != local) return style_rank::kOther;
+  if (r == nullptr || r->local.size() != local.size() || std::memcmp(r->local.data(), local.data(), local.size()) != 0)
+    return style_rank::kOther;
   // Binding records never equal a prefix: only the Word entries can match.
   return scope.has_word_entry(prefix) ? r->rank : style_rank::kOther;
 }

@@ -5,6 +5,7 @@
 #define TAVRO_OXML_COMMON_DETAIL_PLAIN_SCALAR_TAG_H_
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -28,7 +29,8 @@ inline std::optional<std::string_view> sole_plain_val(std::string_view tag, size
   constexpr std::string_view kOpen = " w:val=\"";
   while (!tag.empty() && xml::is_xml_space(tag.back())) tag.remove_suffix(1);
   if (tag.size() < name_size + kOpen.size() + 1 || tag.back() != '"') return std::nullopt;
-  if (tag.compare(name_size, kOpen.size(), kOpen) != 0) return std::nullopt;
+  // A comparison of a fixed size, which the compiler makes in place.
+  if (std::memcmp(tag.data() + name_size, kOpen.data(), kOpen.size()) != 0) return std::nullopt;
   const std::string_view value = tag.substr(name_size + kOpen.size(), tag.size() - 1 - name_size - kOpen.size());
   for (const char c : value)
     if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '"') return std::nullopt;

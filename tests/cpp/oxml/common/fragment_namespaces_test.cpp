@@ -93,11 +93,12 @@ TEST(FragmentMayUseBindings, FalseOnlyWhenNothingCanBeNeeded) {
   }
 }
 
-// Long fragments are searched sixteen bytes at a time: a bound prefix is found at every
-// offset, a colon at the edge of a block too, and a long run of other prefixes is not.
+// Long fragments are searched sixteen or thirty-two bytes at a time: a bound prefix is
+// found at every offset over a few blocks of either size, a colon at the edge of a
+// block too, and a long run of other prefixes is not.
 TEST(FragmentMayUseBindings, LongFragmentsAtEveryOffset) {
   const std::vector<NamespaceBinding> pq = {{"p", "urn:p"}, {"q", "urn:q"}};
-  for (size_t at = 0; at < 40; ++at) {
+  for (size_t at = 0; at < 80; ++at) {
     const std::string pad(at, 'a');
     EXPECT_TRUE(fragment_may_use_bindings("<w:e w:v=\"1\">" + pad + " p:x</w:e>", pq)) << at;
     EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "<q:f/></w:e>", pq)) << at;
@@ -110,7 +111,7 @@ TEST(FragmentMayUseBindings, LongFragmentsAtEveryOffset) {
   EXPECT_TRUE(fragment_may_use_bindings(others + "<p:g/>", pq));
   // The Word prefix is passed over quickly only while no binding is for it.
   const std::vector<NamespaceBinding> w_elsewhere = {{"p", "urn:p"}, {"w", "urn:w"}};
-  for (size_t at = 0; at < 40; ++at) {
+  for (size_t at = 0; at < 80; ++at) {
     const std::string pad(at, 'a');
     EXPECT_TRUE(fragment_may_use_bindings("<x:e>" + pad + "<w:f/></x:e>", w_elsewhere)) << at;
     EXPECT_TRUE(fragment_may_use_bindings("<x:e>" + pad + "</w:e>", w_elsewhere)) << at;

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "oxml/common/detail/tag_attribute_memo.h"
+#include "oxml/common/word_prefix_scope.h"
+
 namespace tavro::oxml {
 namespace property_reading_test {
 
@@ -153,6 +156,44 @@ TEST(PropertyReading, ExtraAttributesByTheWhiteSpaceAfterTheName) {
   auto all = collect_all_attributes("w:b\t", {"w"}, {});
   ASSERT_TRUE(all);
   EXPECT_TRUE(all->empty());
+}
+
+// Right after its scope is read, a tag's plain reading is in the memo, and a tag that
+// holds only the named Word attributes is answered from it: the same lists as the walk
+// without the memo gives, whichever attribute spoils the shortcut.
+TEST(PropertyReading, ExtraAttributesFromTheMemoAsFromTheWalk) {
+  struct Case {
+    std::string_view tag;
+    std::initializer_list<std::string_view> named;
+    std::vector<ExtraAttribute> kept;
+  };
+  const Case cases[] = {
+      {"w:sz w:val=\"24\"", {"val"}, {}},
+      {"w:color w:val=\"1\" w:themeColor=\"accent1\"", {"val", "themeColor"}, {}},
+      {"w:color w:themeColor=\"a\" w:val=\"1\"", {"val"}, {{"w:themeColor", "a", true}}},
+      {"w:sz ww:val=\"3\"", {"val"}, {}},  // another Word prefix
+      {"w:sz v:val=\"2\"", {"val"}, {{"v:val", "2", false}}},
+      {"w:sz val=\"2\"", {"val"}, {{"val", "2", false}}},
+      {"w:sz ww:w:val=\"2\"", {"val"}, {{"ww:w:val", "2", true}}},  // the first colon ends the prefix
+      {"w:sz w:val=\"a&amp;b\" w:x=\"&#x41;\"", {"val"}, {{"w:x", "A", true}}},
+      {"w:sz w:val=\"&bogus;\"", {"val"}, {}},  // a named value is never decoded
+  };
+  const WordPrefixScope scope{"w", "ww"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag));
+    std::optional<std::vector<ExtraAttribute>> walked;
+    {
+      detail::TagAttributeMemo::Off off;
+      auto extra = collect_extra_attributes(c.tag, scope, {}, c.named);
+      ASSERT_TRUE(extra);
+      walked = *extra;
+    }
+    ASSERT_TRUE(extend_namespace_scope(c.tag, scope));
+    auto extra = collect_extra_attributes(c.tag, scope, {}, c.named);
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(*extra, c.kept);
+    EXPECT_EQ(*extra, *walked);
+  }
 }
 
 }  // namespace property_reading_test

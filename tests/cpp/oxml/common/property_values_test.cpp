@@ -49,6 +49,27 @@ std::string written_edge(const CT_BorderEdge& e) {
   return out;
 }
 
+// Values with references are decoded before they are typed or kept; values without are
+// taken as they stand.
+TEST(BorderEdge, DecodedValues) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"w:top w:val=\"sin&#x67;le\" w:sz=\"&#x34;\" w:space=\"1\" w:color=\"&#x41;uto\"",
+       "<w:top w:val=\"single\" w:sz=\"4\" w:space=\"1\" w:color=\"Auto\"/>"},
+      {"w:top w:val=\"n&#x69;l\" w:themeColor=\"accent&#x31;\" w:shadow=\"1\"",
+       "<w:top w:val=\"nil\" w:themeColor=\"accent1\" w:shadow=\"1\"/>"},
+      {"w:top w:val=\"a&amp;b\" w:color=\"auto\"", "<w:top w:val=\"a&amp;b\" w:color=\"auto\"/>"},
+  };
+  for (const auto& [tag, written] : cases) {
+    SCOPED_TRACE(std::string(tag));
+    auto e = read_border_edge(tag, {"w"}, {});
+    ASSERT_TRUE(e);
+    EXPECT_EQ(written_edge(*e), written);
+  }
+  auto bad_size = read_border_edge("w:top w:color=\"&#x41;\" w:sz=\"&#x2D;4\"", {"w"}, {});
+  ASSERT_FALSE(bad_size);
+  EXPECT_EQ(bad_size.error().to_string(), "parse int error: invalid digit found in string");
+}
+
 TEST(BorderEdge, WritingKeepsTokensAndExtras) {
   auto e = read_border_edge("w:top w:val=\"nil\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"", {"w"}, {});
   ASSERT_TRUE(e);

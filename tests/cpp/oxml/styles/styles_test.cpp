@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/fragment_namespaces.h"
 #include "oxml/styles/styles_writer.h"
 #include "oxml/table/table_properties.h"
@@ -33,6 +34,38 @@ TEST(StylesReader, EmptyOrForeignRootGivesEmptySet) {
     auto styles = read_styles_part(bytes);
     ASSERT_TRUE(styles.ok());
     EXPECT_EQ(*styles, CT_Styles{});
+  }
+}
+
+// A style tag's attributes are taken from the memo's reading of the tag where the
+// scope's reading left one, and listed by the walk otherwise: the model is the same,
+// and so is the error.
+TEST(StylesReader, StyleAttributesFromTheMemoAsFromTheWalk) {
+  const std::string_view tags[] = {
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\" w:customStyle=\"1\">",
+      "<w:style w:styleId=\"A&amp;B\" w:type=\"t&#x61;ble\" w:default=\"&#x31;\" x=\"&lt;\">",
+      "<w:style w:type=\"Paragraph\" w:default=\"on\" w14:x=\"1\" w:styleIdentifier=\"q\">",
+      "<w:style xmlns:q=\"urn:q\" q:styleId=\"Q\" w:styleId=\"W\" w:type=\"character\">",
+      "<w:style w:styleId=\"AVeryLongStyleIdentifierIndeed\" w:type=\"numbering\">",
+      "<w:style w:styleId=\"a\" w:type=\"&bogus;\">",
+  };
+  for (std::string_view tag : tags) {
+    SCOPED_TRACE(tag);
+    const std::string part = styles_part(std::string(tag) + "<w:name w:val=\"n\"/></w:style>");
+    std::optional<Result<CT_Styles, xml::OxmlError>> walked;
+    {
+      detail::TagAttributeMemo::Off off;
+      walked.emplace(read_styles_part(part));
+    }
+    auto styles = read_styles_part(part);
+    ASSERT_EQ(styles.ok(), walked->ok());
+    if (!styles.ok()) {
+      EXPECT_EQ(styles.error().to_string(), walked->error().to_string());
+      continue;
+    }
+    EXPECT_EQ(*styles, **walked);
+    ASSERT_EQ(styles->styles.size(), 1u);
+    EXPECT_EQ(styles->styles[0].extra_attributes, (*walked)->styles[0].extra_attributes);
   }
 }
 
@@ -222,6 +255,7 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
       // Indented, with the forms that layout alone does not explain.
       "<w:rPr>\r\n  <w:b/>\r\n  <w:sz w:val=\"2\"/>\r\n</w:rPr>",
       "<w:rPr>\n  <w:rFonts w:ascii=\"a > b\" w:hAnsi='c >'/>\n  <w:b/>\n</w:rPr>",
+      "<w:rPr>\n  <w:rFonts w:eastAsia=\"abcdefghijklmnop\" w:ascii=\"it's > a\" w:hAnsi='say \"b>\"'/>\n</w:rPr>",
       "<w:rPr>\n  <x:t xmlns:x=\"urn:x\">a > b</x:t>\n  <x:u xmlns:x=\"urn:x\">a >\n</x:u>\n</w:rPr>",
       "<w:rPr>\n  <x:t xmlns:x=\"urn:x\"> a</x:t>\n  <x:u xmlns:x=\"urn:x\">a&amp; b</x:u>\n</w:rPr>",
       "<w:rPr>\n  <w:b />\n  <?pi x?>\n  <!-- c -->\n</w:rPr>",
@@ -263,6 +297,16 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
       "<w:latentStyles>\n  <w:lsdException w:name=\"a > b\"/>\n  <w:lsdException w:name='c'/>\n</w:latentStyles>",
       "<w:latentStyles>\n  <w:lsdException w:name=\"x\"/>\n  <w:lsdException w:name=\"cut\">x>",
       "<w:latentStyles><w:lsdException w:name=\"cut\"/> text",  // the part ends inside
+      // Long enough to be searched in blocks of sixteen and thirty-two bytes, with the
+      // blank or the comment that spoils the copy deep inside.
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/><w:lsdException w:name=\"b\"/></w:latentStyles>",
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/> <w:lsdException w:name=\"b\"/></w:latentStyles>",
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/><w:lsdException w:name=\"b\" /></w:latentStyles >",
+      "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1\"/><!-- c --><w:lsdException w:name=\"b\"/></w:latentStyles>",
   };
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
