@@ -16,6 +16,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_reading.h"
 #include "xml/attributes.h"
+#include "xml/event.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
 
@@ -262,6 +263,15 @@ Result<StartTagAttributes, xml::OxmlError> plain_attribute_list(std::string_view
 }
 
 // The packed list of `tag` given the memo's reading of it (or null).
+// Whether `tag` is its element name alone (no white space, so no attribute): its kept
+// list is empty, and nothing inherited is declared for it. Cells, tables and property
+// containers are mostly written so; their lists are then made without a walk.
+bool is_name_alone(std::string_view tag) {
+  for (const char c : tag)
+    if (xml::is_xml_space(c)) return false;
+  return true;
+}
+
 Result<StartTagAttributes, xml::OxmlError> attribute_list(std::string_view tag, const WordPrefixScope& scope,
                                                           const std::vector<NamespaceBinding>& inherited,
                                                           const detail::TagAttributeMemo::Hit* hit) {
@@ -282,6 +292,7 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
 
 Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
+  if (is_name_alone(tag)) return StartTagAttributes{};
   return attribute_list(tag, scope, inherited, detail::TagAttributeMemo::for_thread().find(tag));
 }
 

@@ -281,5 +281,24 @@ TEST(StartTagAttributes, UsualListsLeaveOutWhatTheGeneralWayDoes) {
   }
 }
 
+// A tag that is its name alone keeps nothing, also under inherited declarations, and
+// white space after the name changes nothing; an attribute of an inherited prefix still
+// brings its declaration along.
+TEST(StartTagAttributes, ANameAloneKeepsNothingUnderInheritedDeclarations) {
+  const WordPrefixScope scope{"w"};
+  const std::vector<NamespaceBinding> inherited = {{"w14", "http://schemas.microsoft.com/office/word/2010/wordml"}};
+  for (const std::string_view tag : {"w:tc", "w:tc ", "w:tbl\n\t", "q:x"}) {
+    auto list = collect_start_tag_attribute_list(tag, scope, inherited);
+    ASSERT_TRUE(list) << tag;
+    EXPECT_TRUE(list->empty()) << tag;
+  }
+  auto list = collect_start_tag_attribute_list("w:tr w14:paraId=\"1F\"", scope, inherited);
+  ASSERT_TRUE(list);
+  std::string out;
+  xml::Writer w(out);
+  write_start_tag_attributes(w, *list, "");
+  EXPECT_EQ(out, " w14:paraId=\"1F\" xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"");
+}
+
 }  // namespace start_tag_attributes_test
 }  // namespace tavro::oxml
