@@ -90,12 +90,14 @@ constexpr NoBlockStops kBlockValueStops;
 // The first position from `p` on whose byte `stops` (eight at a time) or `stop` (one at
 // a time, near the end) flags, or `n`; `block_stops` tries sixteen at a time first
 // where it can.
-template <class BlockStops, class Stops, class Stop>
+// `Padded`: the bytes from `n` on are sixteen zero bytes, a stop for every search, so
+// blocks are read up to the end and no word or byte loop is needed.
+template <bool Padded, class BlockStops, class Stops, class Stop>
 size_t find_stop(const char* d, size_t p, size_t n, [[maybe_unused]] BlockStops block_stops, Stops stops,
                  Stop stop) {
 #if defined(__SSE2__)
   if constexpr (!std::is_same_v<BlockStops, NoBlockStops>) {
-    while (n - p >= 16) {
+    while (Padded || n - p >= 16) {
       if (const uint32_t m = block_stops(load_block(d + p)); m != 0) return p + static_cast<size_t>(std::countr_zero(m));
       p += 16;
     }
@@ -113,11 +115,12 @@ size_t find_stop(const char* d, size_t p, size_t n, [[maybe_unused]] BlockStops 
 // within it, or kNoColon. Sixteen bytes at a time the colon is found with the end; past
 // those blocks a loop over the name finds it (a prefix is a byte or a few: sooner than
 // a call would, or a test of every word).
+template <bool Padded>
 size_t find_name_end(const char* d, size_t p, size_t n, size_t& colon) {
   colon = TagAttributeMemo::kNoColon;
   const size_t start = p;
 #if defined(__SSE2__)
-  while (n - p >= 16) {
+  while (Padded || n - p >= 16) {
     const __m128i v = load_block(d + p);
     const uint32_t m = block_name_stops(v);
     if (const uint32_t c = block_mask(block_equal(v, ':')); c != 0 && colon == TagAttributeMemo::kNoColon) {
@@ -129,7 +132,7 @@ size_t find_name_end(const char* d, size_t p, size_t n, size_t& colon) {
   }
 #endif
   const size_t rest = p;
-  p = find_stop(d, p, n, kNoBlockStops, name_stops, is_name_stop);
+  p = find_stop<false>(d, p, n, kNoBlockStops, name_stops, is_name_stop);
   if (colon == TagAttributeMemo::kNoColon) {
     for (size_t i = rest; i < p; ++i) {
       if (d[i] == ':') {
@@ -171,10 +174,9 @@ bool add_distinct(std::string_view tag, const TagAttributeMemo::Recording& recor
   return true;
 }
 
-}  // namespace
-
-bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording) {
-  if (tag.size() > TagAttributeMemo::kMaxTagBytes) return false;
+// The scan over `tag`; with `Padded`, sixteen zero bytes follow it (see find_stop).
+template <bool Padded>
+bool scan_tag(std::string_view tag, TagAttributeMemo::Recording& recording) {
   const char* d = tag.data();
   const size_t n = tag.size();
   size_t p = 0;
@@ -188,7 +190,7 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
     if (need_space && p == start) return false;
     const size_t name_at = p;
     size_t colon;
-    p = find_name_end(d, p, n, colon);
+    p = find_name_end<Padded>(d, p, n, colon);
     const size_t name_size = p - name_at;
     if (name_size == 0 || (p < n && d[p] != '=' && !is_space(d[p]))) return false;
     if (name_size >= 5 && std::memcmp(d + name_at, "xmlns", 5) == 0) return false;
@@ -201,7 +203,7 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
     const size_t value_at = p + 1;
     bool as_is = true;
     for (p = value_at;; ++p) {
-      p = find_stop(d, p, n, kBlockValueStops, value_stops, is_value_stop);
+      p = find_stop<Padded>(d, p, n, kBlockValueStops, value_stops, is_value_stop);
       if (p >= n) return false;
       if (d[p] == quote) break;
       if (d[p] != '"' && d[p] != '\'') as_is = false;
@@ -215,6 +217,23 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
   }
   recording.plain();
   return true;
+}
+
+}  // namespace
+
+bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording) {
+  if (tag.size() > TagAttributeMemo::kMaxTagBytes) return false;
+#if defined(__SSE2__)
+  // The last attributes of a tag lie within sixteen bytes of its end, where the blocks
+  // would stop: scanned in a copy with a zero tail, every search stays in blocks. The
+  // recording's spans are offsets, the same in the copy as in the tag.
+  char padded[TagAttributeMemo::kMaxTagBytes + 16];
+  std::memcpy(padded, tag.data(), tag.size());
+  std::memset(padded + tag.size(), 0, 16);
+  return scan_tag<true>(std::string_view(padded, tag.size()), recording);
+#else
+  return scan_tag<false>(tag, recording);
+#endif
 }
 
 }  // namespace tavro::oxml::detail
