@@ -15,6 +15,7 @@
 #include "core/utf8.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/body/detail/child_scope.h"
@@ -34,6 +35,7 @@ namespace {
 // xml:space="preserve" among the tag's attributes, compared literally; a malformed
 // attribute ends the search.
 bool has_preserve_space(std::string_view tag) {
+  if (detail::names_no_attribute(tag)) return false;  // most w:t tags: no attribute at all
   // The tag whose scope was just read is mostly the memo's: it read without fault, so
   // its attributes are the ones the walk below would meet, and none repeats.
   if (const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag)) {

@@ -11,6 +11,7 @@
 #include "core/utf8.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
@@ -130,17 +131,6 @@ std::vector<NamespaceBinding> apply_namespace_declarations(std::vector<Namespace
 
 namespace {
 
-bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Whether the raw tag is its name alone, with at most white space after it: then there
-// is nothing to keep and nothing that could fail.
-bool names_no_attribute(std::string_view tag) {
-  size_t i = 0;
-  while (i < tag.size() && !is_xml_space(tag[i])) ++i;
-  while (i < tag.size() && is_xml_space(tag[i])) ++i;
-  return i == tag.size();
-}
-
 // Whether every attribute of the tag that the memo read plain (`hit`) is a Word
 // attribute named in `named`: the walk below then skips each one before decoding it, and
 // keeps nothing. A plain tag declares nothing, and each span notes its name's first ':'.
@@ -164,7 +154,7 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
     std::initializer_list<std::string_view> named, bool keep_all) {
   // Most property children are a name and a value or two; many are the name alone.
-  if (names_no_attribute(tag)) return std::vector<ExtraAttribute>();
+  if (detail::names_no_attribute(tag)) return std::vector<ExtraAttribute>();
   // Most of the others hold only the attributes their reader types (<w:sz w:val="24"/>),
   // and their scope's reading has just left them in the memo.
   if (!keep_all) {

@@ -11,12 +11,12 @@
 #include "core/utf8.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_reading.h"
 #include "xml/attributes.h"
-#include "xml/event.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
 
@@ -263,15 +263,6 @@ Result<StartTagAttributes, xml::OxmlError> plain_attribute_list(std::string_view
 }
 
 // The packed list of `tag` given the memo's reading of it (or null).
-// Whether `tag` is its element name alone (no white space, so no attribute): its kept
-// list is empty, and nothing inherited is declared for it. Cells, tables and property
-// containers are mostly written so; their lists are then made without a walk.
-bool is_name_alone(std::string_view tag) {
-  for (const char c : tag)
-    if (xml::is_xml_space(c)) return false;
-  return true;
-}
-
 Result<StartTagAttributes, xml::OxmlError> attribute_list(std::string_view tag, const WordPrefixScope& scope,
                                                           const std::vector<NamespaceBinding>& inherited,
                                                           const detail::TagAttributeMemo::Hit* hit) {
@@ -292,7 +283,9 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
 
 Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
-  if (is_name_alone(tag)) return StartTagAttributes{};
+  // Cells, tables and property containers are mostly written as their name alone: their
+  // list is empty, and nothing inherited is declared for it, with no walk.
+  if (detail::names_no_attribute(tag)) return StartTagAttributes{};
   return attribute_list(tag, scope, inherited, detail::TagAttributeMemo::for_thread().find(tag));
 }
 

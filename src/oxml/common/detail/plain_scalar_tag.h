@@ -21,6 +21,13 @@ inline bool names_no_attribute(std::string_view tag, size_t name_size) {
   return true;
 }
 
+// The same where the name's size is not at hand: the name runs to the first white space.
+inline bool names_no_attribute(std::string_view tag) {
+  size_t name_size = 0;
+  while (name_size < tag.size() && !xml::is_xml_space(tag[name_size])) ++name_size;
+  return names_no_attribute(tag, name_size);
+}
+
 // The value of `tag` when, after its name (the first `name_size` bytes, as the reader
 // found it), it is one blank and w:val="V" alone (white space may follow), V printable
 // ASCII without '&', '<' or '"'; none for any other tag. Such a tag has the one attribute
