@@ -10,15 +10,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define TAVRO_MARKUP_COUNT_AVX2 1
-#endif
+
+#include "core/cpu_features.h"
 
 namespace tavro::xml {
 namespace {
 
-#if defined(TAVRO_MARKUP_COUNT_AVX2)
+#if defined(TAVRO_AVX2_TARGET)
 // The depth change over d[pos, end), thirty-two bytes at a time, where `end - pos` is a
 // multiple of 32 and d[end] may be read: twice the bytes per step of the SSE2 loop on
 // the machines that have the wider registers (most do).
@@ -55,11 +53,6 @@ __attribute__((target("avx2"))) long avx2_depth_change(const char* d, size_t pos
   }
   return change;
 }
-
-bool have_avx2() {
-  static const bool kHave = __builtin_cpu_supports("avx2");
-  return kHave;
-}
 #endif
 
 }  // namespace
@@ -70,7 +63,7 @@ long markup_depth_change(std::string_view input, size_t from, size_t to) {
   size_t pos = from;
   // Each block reads the byte after it too, for the second byte of a mark.
   const size_t blocks_end = input.empty() ? 0 : std::min(to, input.size() - 1);
-#if defined(TAVRO_MARKUP_COUNT_AVX2)
+#if defined(TAVRO_AVX2_TARGET)
   if (have_avx2() && pos + 32 <= blocks_end) {
     const size_t end = pos + (blocks_end - pos) / 32 * 32;
     change += avx2_depth_change(d, pos, end);

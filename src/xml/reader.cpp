@@ -76,15 +76,15 @@ void set_event(Event& ev, EventKind kind, std::string_view content, size_t begin
 namespace {
 
 bool tag_ends_with_avx2() {
-#if defined(TAVRO_XML_SCAN_AVX2)
-  return detail::have_avx2();
+#if defined(TAVRO_AVX2_TARGET)
+  return have_avx2();
 #else
   return false;
 #endif
 }
 
 detail::TagEnd find_tag_end(const char* d, size_t from, size_t to, bool avx2) {
-#if defined(TAVRO_XML_SCAN_AVX2)
+#if defined(TAVRO_AVX2_TARGET)
   if (avx2) return detail::find_tag_end_avx2(d, from, to);
 #else
   (void)avx2;

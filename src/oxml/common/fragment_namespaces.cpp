@@ -12,11 +12,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define TAVRO_FRAGMENT_AVX2 1
-#endif
 
+#include "core/cpu_features.h"
 #include "oxml/common/detail/used_prefixes.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
@@ -43,12 +40,7 @@ bool same_bytes(std::string_view a, std::string_view b) {
   return true;
 }
 
-#if defined(TAVRO_FRAGMENT_AVX2)
-bool have_avx2() {
-  static const bool kHave = __builtin_cpu_supports("avx2");
-  return kHave;
-}
-
+#if defined(TAVRO_AVX2_TARGET)
 // The vector search of fragment_may_use_bindings thirty-two bytes a step, on the
 // machines that have AVX2 (most do; kept root children such as w:latentStyles are tens
 // of kilobytes): from `i` (at least 2) up to the last whole block, each colon that is
@@ -118,7 +110,7 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
                                    [](const NamespaceBinding& b) { return same_bytes(b.prefix, "w"); });
   for (; i < 2 && i < n; ++i)
     if (d[i] == ':' && uses_binding(i)) return true;
-#if defined(TAVRO_FRAGMENT_AVX2)
+#if defined(TAVRO_AVX2_TARGET)
   if (have_avx2() && i == 2) {
     bool found = false;
     i = avx2_search_colons(d, i, n, w_bound, uses_binding, found);

@@ -23,11 +23,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define TAVRO_STYLES_AVX2 1
-#endif
 
+#include "core/cpu_features.h"
 #include "core/parallel_jobs.h"
 #include "core/token_table.h"
 #include "oxml/body/detail/property_interning.h"
@@ -308,9 +305,7 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
 // rarer than blanks (every attribute has one before it): the span is looked at only at
 // its '<' and '>' bytes, found sixteen at a time. Kept root children (w:latentStyles)
 // are most of a styles part.
-#if defined(TAVRO_STYLES_AVX2)
-bool have_avx2();
-
+#if defined(TAVRO_AVX2_TARGET)
 // The SSE2 search of capture_is_verbatim thirty-two bytes a step, on the machines that
 // have AVX2: from `i` up to the last whole block, each '<' and '>' handed to `spoils`.
 // Returns where it stopped; `spoiled` is set when `spoils` said yes, and the search
@@ -347,7 +342,7 @@ bool capture_is_verbatim(std::string_view span) {
     return j + 1 < n && xml::is_xml_space(d[j + 1]);
   };
   size_t i = 0;
-#if defined(TAVRO_STYLES_AVX2)
+#if defined(TAVRO_AVX2_TARGET)
   if (have_avx2()) {
     bool spoiled = false;
     i = avx2_search_markup(d, i, n, spoils, spoiled);
@@ -819,12 +814,7 @@ Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const
 
 constexpr std::string_view kStyleTag = "<w:style";
 
-#if defined(TAVRO_STYLES_AVX2)
-bool have_avx2() {
-  static const bool kHave = __builtin_cpu_supports("avx2");
-  return kHave;
-}
-
+#if defined(TAVRO_AVX2_TARGET)
 // The SSE2 count below thirty-two places a step, on the machines that have AVX2 (most
 // do): adds to `n` the places from `at` on, up to the last whole block, while `n` is
 // below `limit`, and returns where it stopped.
@@ -857,7 +847,7 @@ size_t estimated_style_count(std::string_view bytes) {
   constexpr std::string_view kTag = kStyleTag;
   size_t n = 0;
   size_t at = 0;
-#if defined(TAVRO_STYLES_AVX2)
+#if defined(TAVRO_AVX2_TARGET)
   if (have_avx2()) at = count_style_tags_avx2(bytes, at, kMaxReserved, n);
 #endif
 #if defined(__SSE2__)

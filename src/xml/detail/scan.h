@@ -12,10 +12,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define TAVRO_XML_SCAN_AVX2 1
-#endif
+
+#include "core/cpu_features.h"
 
 namespace tavro::xml::detail {
 
@@ -240,13 +238,7 @@ inline size_t find_attribute_name_end(const char* d, size_t from, size_t to) {
   return scan_until(d, from, to, kSpace | kEquals);
 }
 
-#if defined(TAVRO_XML_SCAN_AVX2)
-// Whether this machine has AVX2, for the scans that have a form for it.
-inline bool have_avx2() {
-  static const bool kHave = __builtin_cpu_supports("avx2");
-  return kHave;
-}
-
+#if defined(TAVRO_AVX2_TARGET)
 // find_tag_end with one 32-byte compare per delimiter where the SSE2 form joins two
 // halves, for the machines that have AVX2: the same blocks and the same answers.
 __attribute__((target("avx2"))) inline TagEnd find_tag_end_avx2(const char* d, size_t from, size_t to) {

@@ -37,8 +37,8 @@ std::vector<std::string> random_strings(std::string_view alphabet, size_t count)
 // The wide forms of find_tag_end: SSE2, and AVX2 where the machine has it.
 std::vector<detail::TagEnd (*)(const char*, size_t, size_t)> wide_tag_ends() {
   std::vector<detail::TagEnd (*)(const char*, size_t, size_t)> forms = {&detail::find_tag_end};
-#if defined(TAVRO_XML_SCAN_AVX2)
-  if (detail::have_avx2()) forms.push_back(&detail::find_tag_end_avx2);
+#if defined(TAVRO_AVX2_TARGET)
+  if (have_avx2()) forms.push_back(&detail::find_tag_end_avx2);
 #endif
   return forms;
 }
