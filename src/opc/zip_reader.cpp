@@ -6,17 +6,21 @@
 // it, the ZIP64 end record supplies counts and offsets. Every offset and length read
 // from the archive is checked against the archive's real size before it is used,
 // so a damaged directory is an error, never a read out of bounds. Entry data is
-// inflated by zlib in bounded steps, with the CRC-32 (libdeflate's, several times
-// faster than zlib's) updated on each step while the bytes are still in cache. A stream
-// of an archive in memory that equals one inflated lately is copied from what it gave
-// (detail/inflated_memo.h), where inflating would have produced all of it.
+// inflated by zlib in bounded steps (unless libdeflate read it whole, below), with the
+// CRC-32 (libdeflate's, several times faster than zlib's) updated on each step while the
+// bytes are still in cache. A stream of an archive in memory that equals one inflated
+// lately is copied from what it gave (detail/inflated_memo.h), where inflating would
+// have produced all of it.
 //
-// zlib stays the inflater although libdeflate inflates XML about twice as fast:
+// An entry of a size that allows it is first inflated whole by libdeflate, about twice
+// as fast as zlib on XML, into a buffer of its declared size. That result is kept only
+// when it fills the buffer exactly and its CRC-32 is the one the directory declares;
+// anything else (a damaged stream, a size off either way, a limit below the size) is
+// inflated again by zlib, so every failure is the one zlib meets, with its text.
 // libdeflate decodes some malformed streams that zlib refuses (a code-length repeat
-// running past the code lengths a block declares, for one), and an entry that fails
-// with "corrupt compressed data" today must go on failing so. Checking libdeflate's
-// result with the strict walk of detail/deflate_walk.h costs about as much as the
-// inflate it would save (see there).
+// running past the code lengths a block declares, for one; see detail/deflate_walk.h):
+// such a stream reads where its bytes are the entry's declared size and CRC-32, which
+// damage does not give (the CRC-32 of damaged bytes matches once in 2^32).
 #include "opc/zip_reader.h"
 
 #include <libdeflate.h>
@@ -78,6 +82,41 @@ uint32_t crc32_of(uint32_t crc, const char* p, size_t n) {
 
 uint64_t saturating_add(uint64_t a, uint64_t b) {
   return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+
+// DEFLATE gives at most 258 bytes for every bit beyond a block's header, so a stream
+// cannot hold more than this many times its own size (plus a block's worth).
+constexpr uint64_t kMaxInflateRatio = 1032;
+// Entries declared above this are left to zlib's steps: a buffer of the declared size is
+// taken before a byte is inflated, and a lying size must not take that much at once.
+constexpr uint64_t kMaxWholeInflate = uint64_t{1} << 30;
+// Streams longer than this are left to zlib's steps too: a file source holds the stream
+// whole beside the output while libdeflate reads it.
+constexpr uint64_t kMaxWholeStream = uint64_t{16} << 20;
+
+// Whether an entry is first inflated whole by libdeflate: a function of its sizes and
+// the limit alone, so that an archive reads alike from memory and from a file. Not
+// where the declared size is past the limit, past kMaxWholeInflate or past what the
+// stream could hold, nor where the stream is longer than kMaxWholeStream or than any
+// DEFLATE stream of the declared size (stored blocks add 5 bytes in 65,535).
+bool inflates_whole_first(uint64_t declared, uint64_t compressed, uint64_t cap) {
+  return declared > 0 && declared <= cap && declared <= kMaxWholeInflate && compressed <= kMaxWholeStream &&
+         declared <= saturating_add(compressed * kMaxInflateRatio, 258) && compressed <= declared + declared / 16 + 1024;
+}
+
+// Inflates `stream` whole with libdeflate into `out` (`inflater`'s decompressor). True
+// only when it gives exactly `declared` bytes whose CRC-32 is `crc`; false (with `out`
+// left to be refilled) where zlib's steps must read it instead: no memory, or any
+// result but that one.
+bool inflated_whole(std::string_view stream, uint64_t declared, uint32_t crc, GrowableBytes& out,
+                    std::unique_ptr<detail::Inflater>& inflater) {
+  if (!inflater) inflater = std::make_unique<detail::Inflater>();
+  libdeflate_decompressor* d = inflater->whole();
+  if (d == nullptr || !out.resize(static_cast<size_t>(declared))) return false;
+  if (libdeflate_deflate_decompress(d, stream.data(), stream.size(), out.data(), out.size(), nullptr) !=
+      LIBDEFLATE_SUCCESS)
+    return false;
+  return crc32_of(0, out.data(), out.size()) == crc;
 }
 
 // `n` bytes at `offset`: a view into a memory source, or read into `buf`.
@@ -303,6 +342,17 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
       std::memcpy(out.data(), inflated->output.data(), inflated->output.size());
       crc = inflated->crc32;
       produced = inflated->output.size();
+    } else if (inflates_whole_first(declared, e.compressed_size, cap) && [&] {
+                 if (memory) return inflated_whole(stream, declared, e.crc32, out, inflater);
+                 // A file's stream is read whole first; a failed read is met again, and
+                 // reported, by zlib's steps.
+                 std::string input(static_cast<size_t>(e.compressed_size), '\0');
+                 return source_->read_at(data_offset, input.data(), input.size()).ok() &&
+                        inflated_whole(input, declared, e.crc32, out, inflater);
+               }()) {
+      crc = e.crc32;
+      produced = declared;
+      keep_inflated = memory.has_value() && declared <= detail::InflatedMemo::kMaxEntryBytes;
     } else {
       keep_inflated = memory.has_value() && declared <= detail::InflatedMemo::kMaxEntryBytes;
       if (!inflater) inflater = std::make_unique<detail::Inflater>();

@@ -9,13 +9,14 @@
 // joint to a byte boundary). The walk holds every stream to zlib's rules, so a joined
 // stream is one that zlib, and the reader, decode.
 //
-// The reader does not use it to let libdeflate inflate: libdeflate decodes some
+// The reader does not use it to vouch for libdeflate's inflate: libdeflate decodes some
 // malformed streams that zlib refuses (symbols 286, 287, 30 and 31, more length or
 // distance codes than DEFLATE allows, a code-length repeat running past the lengths a
 // block declares, the unused codeword of a one-symbol code, a match under an empty
-// distance code), and a walk to vouch for its result costs about as much as libdeflate
-// itself, so the pair is no faster than zlib alone (measured on an 11.9 MB document
-// body: zlib 36 M instructions, libdeflate 18.5 M, the walk 24 M).
+// distance code), and a walk costs about as much as libdeflate itself (measured on an
+// 11.9 MB document body: zlib 36 M instructions, libdeflate 18.5 M, the walk 24 M). The
+// reader keeps libdeflate's result only where it is the entry's declared size and
+// CRC-32, and lets zlib read every other stream (opc/zip_reader.cpp).
 //
 // The walk is conservative: every stream it accepts is one zlib decodes, in full, to
 // `output_size` bytes; a stream zlib decodes may still be refused (a code zlib allows

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <type_traits>
 
 #include "opc/detail/cp437.h"
@@ -67,18 +68,6 @@ TEST(ZipReader, RefusesDamagedAndUnsupportedArchives) {
   ArchiveOptions multi;
   multi.disk = 1;
   std::string bad_deflate_payload = "\xff\xff\xff\xff";
-  // A dynamic block whose code-length repeat runs past the lengths the block declares:
-  // zlib refuses it, libdeflate decodes it (to the bytes of the CRC-32 given here).
-  const std::string overlong_repeat(
-      "\x8d\xcf\xbd\x0e\x82\x30\x10\x00\xe0\x9d\xa7\x68\x6e\x97\x82\x83\x31\x86\xc2\x62\x4c\x58\x0d\x3e"
-      "\x40\xd3\x1e\xa5\x91\xfe\xa4\xad\x3f\xbc\xbd\x1d\x1c\x94\x38\x38\xde\xdf\x77\x7f\x4d\xf7\x34\x33"
-      "\xb9\x63\x88\xda\x59\x06\x75\x59\x01\x41\x2b\x9c\xd4\x56\x31\xb8\x0c\xa7\xcd\x1e\x48\x4c\xdc\x4a"
-      "\x3e\x3b\x8b\x0c\x16\x8c\xd0\xb5\x45\x73\xc6\x99\xa7\x3c\x13\x27\xed\x23\xc9\x88\x8d\x0c\xa6\x94"
-      "\xfc\x81\xd2\x28\x26\x34\x3c\x96\xce\xa3\xcd\x95\xd1\x05\xc3\x53\x0e\x83\xa2\x9e\x8b\x2b\x57\x48"
-      "\xb7\x55\xb5\xa3\xe1\xd3\x80\x15\x4a\x7a\xc9\x20\xf4\xb2\x06\x32\x2c\x1e\xff\xc1\xdd\x38\x6a\x81"
-      "\x47\x27\x6e\x06\x6d\xfa\xb1\x63\xd5\x91\x65\x1e\x14\x26\x06\x0f\x17\x24\x95\xef\x74\x99\x59\xa0"
-      "\xf9\x1c\xfa\xf5\x64\x5b\xbc\x00",
-      176);
   const struct {
     const char* what;
     std::string archive;
@@ -103,10 +92,96 @@ TEST(ZipReader, RefusesDamagedAndUnsupportedArchives) {
       {"corrupt deflate", build_zip({{"x", "hello", 8, 0, {}, {}, bad_deflate_payload}}), "io: corrupt compressed data in entry x"},
       {"truncated deflate", build_zip({{"t", "hello world", 8, 0, {}, {}, testing::deflate_raw("hello world").substr(0, 3)}}),
        "io: compressed data of entry t ends early"},
-      {"code-length repeat past the end", build_zip({{"r", std::string(301, 'r'), 8, 0, 0x844bd503u, {}, overlong_repeat}}),
-       "io: corrupt compressed data in entry r"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_all(c.archive), c.expected) << c.what;
+}
+
+// A stream that zlib refuses but libdeflate decodes (a dynamic block whose code-length
+// repeat runs past the lengths the block declares) reads only as the entry the
+// directory declares: its size and CRC-32. With any other CRC-32 or size it fails as
+// zlib fails it, on both read paths.
+TEST(ZipReader, AStreamOnlyLibdeflateDecodesReadsOnlyAsItsDeclaredBytes) {
+  const std::string overlong_repeat(
+      "\x8d\xcf\xbd\x0e\x82\x30\x10\x00\xe0\x9d\xa7\x68\x6e\x97\x82\x83\x31\x86\xc2\x62\x4c\x58\x0d\x3e"
+      "\x40\xd3\x1e\xa5\x91\xfe\xa4\xad\x3f\xbc\xbd\x1d\x1c\x94\x38\x38\xde\xdf\x77\x7f\x4d\xf7\x34\x33"
+      "\xb9\x63\x88\xda\x59\x06\x75\x59\x01\x41\x2b\x9c\xd4\x56\x31\xb8\x0c\xa7\xcd\x1e\x48\x4c\xdc\x4a"
+      "\x3e\x3b\x8b\x0c\x16\x8c\xd0\xb5\x45\x73\xc6\x99\xa7\x3c\x13\x27\xed\x23\xc9\x88\x8d\x0c\xa6\x94"
+      "\xfc\x81\xd2\x28\x26\x34\x3c\x96\xce\xa3\xcd\x95\xd1\x05\xc3\x53\x0e\x83\xa2\x9e\x8b\x2b\x57\x48"
+      "\xb7\x55\xb5\xa3\xe1\xd3\x80\x15\x4a\x7a\xc9\x20\xf4\xb2\x06\x32\x2c\x1e\xff\xc1\xdd\x38\x6a\x81"
+      "\x47\x27\x6e\x06\x6d\xfa\xb1\x63\xd5\x91\x65\x1e\x14\x26\x06\x0f\x17\x24\x95\xef\x74\x99\x59\xa0"
+      "\xf9\x1c\xfa\xf5\x64\x5b\xbc\x00",
+      176);
+  const std::string decoded =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n<Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+      "Target=\"word/document.xml\"/>\n</Relationships>\n";
+  ASSERT_EQ(decoded.size(), 301u);
+  const struct {
+    const char* what;
+    std::string archive;
+    uint64_t cap;
+    std::string expected;
+  } cases[] = {
+      {"as declared", build_zip({{"r", decoded, 8, 0, {}, {}, overlong_repeat}}), kNoCap, "r=" + decoded + ";"},
+      {"another CRC", build_zip({{"r", decoded, 8, 0, 1234, {}, overlong_repeat}}), kNoCap,
+       "io: corrupt compressed data in entry r"},
+      {"declared shorter", build_zip({{"r", decoded, 8, 0, {}, 300, overlong_repeat}}), kNoCap,
+       "io: corrupt compressed data in entry r"},
+      {"declared longer", build_zip({{"r", decoded, 8, 0, {}, 302, overlong_repeat}}), kNoCap,
+       "io: corrupt compressed data in entry r"},
+      {"over the limit", build_zip({{"r", decoded, 8, 0, {}, {}, overlong_repeat}}), 300, "io: corrupt compressed data in entry r"},
+  };
+  for (const auto& c : cases) {
+    detail::InflatedMemo::shared().clear();
+    EXPECT_EQ(read_all(c.archive, c.cap), c.expected) << c.what;
+    MemoryZipSource src(c.archive);
+    auto zip = ZipReader::open(src);
+    ASSERT_TRUE(zip);
+    std::unique_ptr<detail::Inflater> own;
+    GrowableBytes out;
+    auto r = zip->read_concurrently(0, *zip->locate(0), c.cap, out, own);
+    EXPECT_EQ(r ? "r=" + std::string(out.view()) + ";" : "io: " + error_text(r.error()), c.expected) << c.what;
+  }
+  detail::InflatedMemo::shared().clear();
+}
+
+// Zlib alone on `stream`: the bytes when it inflates to its end, else nothing.
+std::optional<std::string> zlib_inflate(const std::string& stream, size_t limit) {
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
+  std::string out(limit + 1, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&z, Z_FINISH);
+  out.resize(out.size() - z.avail_out);
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  return out;
+}
+
+// Every one-bit damage of a stream (headers, codes and data alike) reads as zlib alone
+// reads it: the entry when zlib gives back its declared bytes, a failure otherwise.
+TEST(ZipReader, EveryBitFlipOfAStreamReadsAsZlibReadsIt) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "<w:p><w:r><w:t>line " + std::to_string(i * 7919 % 1000) + "</w:t></w:r></w:p>";
+  const std::string stream = testing::deflate_raw(text);
+  size_t accepted = 0;
+  for (size_t bit = 0; bit < stream.size() * 8; ++bit) {
+    std::string damaged = stream;
+    damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
+    const std::optional<std::string> zlib = zlib_inflate(damaged, text.size());
+    const bool zlib_reads = zlib && *zlib == text;
+    detail::InflatedMemo::shared().clear();
+    const std::string read = read_all(build_zip({{"d", text, 8, 0, {}, {}, damaged}}));
+    EXPECT_EQ(read == "d=" + text + ";", zlib_reads) << "bit " << bit << ": " << read.substr(0, 60);
+    if (!zlib_reads) EXPECT_EQ(read.substr(0, 4), "io: ") << "bit " << bit;
+    accepted += zlib_reads;
+  }
+  EXPECT_LT(accepted, stream.size());  // the damage was damage
+  detail::InflatedMemo::shared().clear();
 }
 
 // An inflate state kept from an entry that failed with input unread starts the next
