@@ -319,6 +319,16 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
     if (declared <= cap) inflated = detail::InflatedMemo::shared().find(stream, declared, e.crc32);
   }
   bool keep_inflated = false;
+  // Whether a stream inflated here is worth keeping in the memo of inflated streams.
+  const bool worth_keeping = memory.has_value() && declared <= detail::InflatedMemo::kMaxEntryBytes;
+  // libdeflate's whole read of the stream. A file's stream is read whole first; a failed
+  // read is met again, and reported, by zlib's steps.
+  const auto libdeflate_reads = [&] {
+    if (memory) return inflated_whole(stream, declared, e.crc32, out, inflater);
+    std::string input(static_cast<size_t>(e.compressed_size), '\0');
+    return source_->read_at(data_offset, input.data(), input.size()).ok() &&
+           inflated_whole(input, declared, e.crc32, out, inflater);
+  };
 
   try {
     if (e.method == kMethodStored) {
@@ -342,19 +352,12 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
       std::memcpy(out.data(), inflated->output.data(), inflated->output.size());
       crc = inflated->crc32;
       produced = inflated->output.size();
-    } else if (inflates_whole_first(declared, e.compressed_size, cap) && [&] {
-                 if (memory) return inflated_whole(stream, declared, e.crc32, out, inflater);
-                 // A file's stream is read whole first; a failed read is met again, and
-                 // reported, by zlib's steps.
-                 std::string input(static_cast<size_t>(e.compressed_size), '\0');
-                 return source_->read_at(data_offset, input.data(), input.size()).ok() &&
-                        inflated_whole(input, declared, e.crc32, out, inflater);
-               }()) {
+    } else if (inflates_whole_first(declared, e.compressed_size, cap) && libdeflate_reads()) {
       crc = e.crc32;
       produced = declared;
-      keep_inflated = memory.has_value() && declared <= detail::InflatedMemo::kMaxEntryBytes;
+      keep_inflated = worth_keeping;
     } else {
-      keep_inflated = memory.has_value() && declared <= detail::InflatedMemo::kMaxEntryBytes;
+      keep_inflated = worth_keeping;
       if (!inflater) inflater = std::make_unique<detail::Inflater>();
       if (!inflater->start()) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
       z_stream& z = inflater->z;

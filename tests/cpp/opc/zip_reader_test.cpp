@@ -177,7 +177,9 @@ TEST(ZipReader, EveryBitFlipOfAStreamReadsAsZlibReadsIt) {
     detail::InflatedMemo::shared().clear();
     const std::string read = read_all(build_zip({{"d", text, 8, 0, {}, {}, damaged}}));
     EXPECT_EQ(read == "d=" + text + ";", zlib_reads) << "bit " << bit << ": " << read.substr(0, 60);
-    if (!zlib_reads) EXPECT_EQ(read.substr(0, 4), "io: ") << "bit " << bit;
+    if (!zlib_reads) {
+      EXPECT_EQ(read.substr(0, 4), "io: ") << "bit " << bit;
+    }
     accepted += zlib_reads;
   }
   EXPECT_LT(accepted, stream.size());  // the damage was damage
