@@ -135,8 +135,10 @@ Result<ScalarValue, xml::OxmlError> read_scalar(std::string_view tag, const deta
   return scalar_value(scalar, std::move(val));
 }
 
+// One a thread: every override read copies it, and threads that all counted references
+// on one list would queue for its cache line.
 const WordPrefixScope& writer_prefixes() {
-  static const WordPrefixScope kW{"w"};
+  static thread_local const WordPrefixScope kW{"w"};
   return kW;
 }
 
@@ -1141,7 +1143,10 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
       }
       xml::Reader at(bytes, starts[i - 1], {root_name}, xml::ReaderSettings::trimming());
       Piece& p = pieces[i];
-      p.reading.emplace(whole.root_scope(), estimated_style_count(bytes.substr(starts[i - 1], piece_bytes)));
+      // A scope of its own: the children's scopes share their parent's entries, and
+      // pieces that all counted references on one list would queue for its cache line.
+      p.reading.emplace(WordPrefixScope(whole.root_scope().entries()),
+                        estimated_style_count(bytes.substr(starts[i - 1], piece_bytes)));
       p.ended = p.reading->read(at, stop);
     } catch (...) {
       // Read again in one piece from here, where the failure meets the caller.
