@@ -413,9 +413,7 @@ struct DocumentPartRead::State {
     Chunk& c = chunks[i];
     BlockStore blocks;
     detail::PropertyInterningScope interning;
-    // A scope of its own: the children's scopes share their parent's entries, and
-    // threads that all counted references on one list would queue for its cache line.
-    const WordPrefixScope scope(part.body_scope().entries());
+    const WordPrefixScope scope = part.body_scope().unshared();
     const std::vector<NamespaceBinding> declarations = part.body_declarations();
     xml::Reader reader(input, c.begin, open, settings);
     BodyBlocksReader body(reader, scope, declarations, "body");

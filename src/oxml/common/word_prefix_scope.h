@@ -155,6 +155,11 @@ class WordPrefixScope {
   // leaves, and what extend_namespace_scope gives for a tag that declares nothing.
   bool shares_entries_with(const WordPrefixScope& other) const { return entries_ == other.entries_; }
 
+  // An equal scope with a list of its own, for a reading on another thread: the
+  // children's scopes share their parent's list, and threads that all counted
+  // references on one list would queue for its cache line.
+  WordPrefixScope unshared() const { return WordPrefixScope(entries()); }
+
   friend bool operator==(const WordPrefixScope& a, const WordPrefixScope& b) {
     return a.entries_ == b.entries_ || a.entries() == b.entries();
   }

@@ -1143,9 +1143,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
       }
       xml::Reader at(bytes, starts[i - 1], {root_name}, xml::ReaderSettings::trimming());
       Piece& p = pieces[i];
-      // A scope of its own: the children's scopes share their parent's entries, and
-      // pieces that all counted references on one list would queue for its cache line.
-      p.reading.emplace(WordPrefixScope(whole.root_scope().entries()),
+      p.reading.emplace(whole.root_scope().unshared(),
                         estimated_style_count(bytes.substr(starts[i - 1], piece_bytes)));
       p.ended = p.reading->read(at, stop);
     } catch (...) {
