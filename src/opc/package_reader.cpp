@@ -30,7 +30,7 @@ constexpr std::string_view kPackageRelationshipsKey = "_rels/.rels";
 struct RawEntry {
   std::string stored;  // normalised name without the leading "/", in the entry's case
   std::string key;     // `stored` with ASCII letters lower-cased
-  GrowableBytes bytes;
+  SharedBytes bytes;  // shared with the memo of inflated streams only
   // The parse of the content types or a relationship part, made by the thread that
   // inflated it; unset when not made (the assembly then parses the bytes itself).
   std::optional<Result<ContentTypes, OpcError>> content_types;
@@ -238,7 +238,7 @@ Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
     if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
       continue;
     // The inflated buffer becomes the part's bytes as it is, without a copy.
-    package.parts.emplace("/" + raw.stored, SharedBytes(std::move(raw.bytes)));
+    package.parts.emplace("/" + raw.stored, std::move(raw.bytes));
   }
   // The maps as read are those of a second parse of the same bytes; the parser is
   // deterministic, so a copy of the first parse is that result.

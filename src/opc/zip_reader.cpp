@@ -287,21 +287,36 @@ Result<uint64_t, ZipError> ZipReader::locate(size_t index) {
 
 Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offset, uint64_t cap,
                                                 GrowableBytes& out) {
-  return read_with(index, data_offset, cap, out, inflater_);
+  return read_with(index, data_offset, cap, out, inflater_, nullptr);
 }
 
 Result<ZipReadOutcome, IoError> ZipReader::read_concurrently(size_t index, uint64_t data_offset, uint64_t cap,
                                                              GrowableBytes& out,
                                                              std::unique_ptr<detail::Inflater>& inflater) const {
   assert(reads_concurrently());
-  return read_with(index, data_offset, cap, out, inflater);
+  return read_with(index, data_offset, cap, out, inflater, nullptr);
+}
+
+Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offset, uint64_t cap,
+                                                SharedBytes& out) {
+  GrowableBytes buffer;
+  return read_with(index, data_offset, cap, buffer, inflater_, &out);
+}
+
+Result<ZipReadOutcome, IoError> ZipReader::read_concurrently(size_t index, uint64_t data_offset, uint64_t cap,
+                                                             SharedBytes& out,
+                                                             std::unique_ptr<detail::Inflater>& inflater) const {
+  assert(reads_concurrently());
+  GrowableBytes buffer;
+  return read_with(index, data_offset, cap, buffer, inflater, &out);
 }
 
 bool ZipReader::reads_concurrently() const { return source_->view().has_value(); }
 
 Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data_offset, uint64_t cap,
-                                                     GrowableBytes& out,
-                                                     std::unique_ptr<detail::Inflater>& inflater) const {
+                                                     GrowableBytes& out, std::unique_ptr<detail::Inflater>& inflater,
+                                                     SharedBytes* shared) const {
+  if (shared != nullptr) *shared = SharedBytes();
   const ZipEntry& e = entries_[index];
   const uint64_t declared = e.uncompressed_size;
   // One byte beyond what may be kept tells "more than allowed" from "exactly".
@@ -348,6 +363,8 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
       }
       produced = n;
     } else if (inflated) {
+      // Copied even into bytes to share: two equal entries of one archive keep bytes of
+      // their own, since the open tells the reads of its parts apart by their address.
       if (!out.resize(inflated->output.size())) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
       std::memcpy(out.data(), inflated->output.data(), inflated->output.size());
       crc = inflated->crc32;
@@ -419,9 +436,11 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
   if (produced < declared)
     return Err(IoError{IoErrorKind::SizeBelowDeclared, e.name, 0, declared, produced});
   if (crc != e.crc32) return Err(IoError{IoErrorKind::CrcMismatch, e.name});
+  // Out of memory here throws, as making the part of the buffer did after the read.
+  if (shared != nullptr) *shared = SharedBytes(std::move(out));
   if (keep_inflated) {
     try {
-      detail::InflatedMemo::shared().remember(stream, out.view(), crc);
+      detail::InflatedMemo::shared().remember(stream, shared != nullptr ? *shared : SharedBytes(out.view()), crc);
     } catch (const std::bad_alloc&) {
       // Not kept: the next equal stream is inflated again.
     }

@@ -91,10 +91,20 @@ class ZipReader {
                                                                   GrowableBytes& out,
                                                                   std::unique_ptr<detail::Inflater>& inflater) const;
 
+  // read() and read_concurrently() into bytes to share, with the same outcomes and, on
+  // Complete, the same bytes in `out` (empty otherwise). A stream inflated here is kept
+  // in the memo of inflated streams by sharing `out`'s bytes instead of a copy of them.
+  [[nodiscard]] Result<ZipReadOutcome, IoError> read(size_t index, uint64_t data_offset, uint64_t cap,
+                                                     SharedBytes& out);
+  [[nodiscard]] Result<ZipReadOutcome, IoError> read_concurrently(size_t index, uint64_t data_offset, uint64_t cap,
+                                                                  SharedBytes& out,
+                                                                  std::unique_ptr<detail::Inflater>& inflater) const;
+
  private:
   explicit ZipReader(ZipSource& source);
+  // Reads into `out`; with `shared`, a Complete read's bytes are moved on into it.
   Result<ZipReadOutcome, IoError> read_with(size_t index, uint64_t data_offset, uint64_t cap, GrowableBytes& out,
-                                            std::unique_ptr<detail::Inflater>& inflater) const;
+                                            std::unique_ptr<detail::Inflater>& inflater, SharedBytes* shared) const;
   ZipSource* source_;
   std::vector<ZipEntry> entries_;
   std::unique_ptr<detail::Inflater> inflater_;  // made on the first DEFLATE entry

@@ -11,8 +11,11 @@
 // after the inflate is still made, on the same bytes. Streams up to kMaxEntryBytes of
 // output, at most kEntries and kMaxHeldBytes in all, least recently used replaced:
 // bounded memory for the whole process. Looking up costs a comparison of sizes and
-// CRC per entry, and of the stream's bytes for one that matches. The entries sit in a
-// RecentMemo (core/recent_memo.h), which says how threads and forks share them.
+// CRC per entry, and of the stream's bytes for one that matches. The output is kept as
+// SharedBytes: an entry read into SharedBytes is kept by sharing its bytes, with no
+// copy (the bytes never change, and the memo counts them as held all the same). The
+// entries sit in a RecentMemo (core/recent_memo.h), which says how threads and forks
+// share them.
 //
 //   if (auto hit = memo.find(stream, declared_size, declared_crc)) ... hit->output ...
 //   memo.remember(stream, output, crc);
@@ -27,6 +30,7 @@
 #include <utility>
 
 #include "core/recent_memo.h"
+#include "core/shared_bytes.h"
 
 namespace tavro::opc::detail {
 
@@ -38,7 +42,7 @@ class InflatedMemo {
 
   struct Inflated {
     std::string stream;  // the compressed bytes
-    std::string output;  // what they inflate to
+    SharedBytes output;  // what they inflate to
     uint32_t crc32 = 0;  // of `output`
   };
 
@@ -55,11 +59,13 @@ class InflatedMemo {
     return memo_.find(Same{stream, size, crc32});
   }
 
-  // Keeps what `stream` inflated to, to its end, as the most recent entry.
-  void remember(std::string_view stream, std::string_view output, uint32_t crc32) {
+  // Keeps what `stream` inflated to, to its end, as the most recent entry (sharing
+  // `output`'s bytes).
+  void remember(std::string_view stream, SharedBytes output, uint32_t crc32) {
     if (output.empty() || output.size() > kMaxEntryBytes) return;
-    auto entry = std::make_shared<const Inflated>(Inflated{std::string(stream), std::string(output), crc32});
-    memo_.insert(std::move(entry), stream.size() + output.size(), Same{stream, output.size(), crc32});
+    const size_t size = output.size();
+    auto entry = std::make_shared<const Inflated>(Inflated{std::string(stream), std::move(output), crc32});
+    memo_.insert(std::move(entry), stream.size() + size, Same{stream, size, crc32});
   }
 
   // Forgets every entry (for the tests).

@@ -32,20 +32,31 @@ static_assert(!std::is_constructible_v<MemoryZipSource, std::string&&>,
               "a source must not view a temporary");
 static_assert(std::is_constructible_v<MemoryZipSource, const std::string&>);
 
+// How read_all reads each entry: into a buffer of its own, or into bytes to share
+// (by read() or by read_concurrently() with an inflate state of the caller's).
+enum class ReadInto { Buffer, Shared, SharedConcurrently };
+
 // Reads every entry; returns "name=data;..." or the first error's text.
-std::string read_all(std::string_view archive, uint64_t cap = kNoCap) {
+std::string read_all(std::string_view archive, uint64_t cap = kNoCap, ReadInto into = ReadInto::Buffer) {
   MemoryZipSource src(archive);
   auto zip = ZipReader::open(src);
   if (!zip) return "zip: " + error_text(zip.error());
   std::string dump;
+  std::unique_ptr<detail::Inflater> own;
   for (size_t i = 0; i < zip->entries().size(); ++i) {
     auto at = zip->locate(i);
     if (!at) return "zip: " + error_text(at.error());
-    GrowableBytes out;
-    auto r = zip->read(i, *at, cap, out);
+    GrowableBytes buffer;
+    SharedBytes shared("stale");  // a read replaces it, also when it fails
+    auto r = into == ReadInto::Buffer ? zip->read(i, *at, cap, buffer)
+             : into == ReadInto::Shared ? zip->read(i, *at, cap, shared)
+                                        : zip->read_concurrently(i, *at, cap, shared, own);
+    if (into != ReadInto::Buffer && (!r || *r != ZipReadOutcome::Complete) && !shared.empty())
+      return "bytes left after a read that did not complete";
     if (!r) return "io: " + error_text(r.error());
     if (*r == ZipReadOutcome::LimitExceeded) return "limit: " + zip->entries()[i].name;
-    dump += zip->entries()[i].name + "=" + std::string(out.view()) + ";";
+    const std::string_view out = into == ReadInto::Buffer ? buffer.view() : shared.view();
+    dump += zip->entries()[i].name + "=" + std::string(out) + ";";
   }
   return dump;
 }
@@ -229,15 +240,55 @@ TEST(ZipReader, AStreamInflatedBeforeReadsAsInflatingItAgain) {
       {"at the limit", build_zip({{"m", text}}), text.size()},
       {"bytes after the stream", build_zip({{"t", text, 8, 0, {}, {}, stream + "xyz"}}), kNoCap},
   };
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
   for (const auto& c : cases) {
     memo.clear();
     const std::string alone = read_all(c.archive, c.cap);
+    // Reads into bytes to share, primed by either kind of read, read alike.
+    for (const ReadInto into : {ReadInto::Buffer, ReadInto::Shared, ReadInto::SharedConcurrently}) {
+      for (const ReadInto primer : {ReadInto::Buffer, ReadInto::Shared}) {
+        memo.clear();
+        ASSERT_EQ(read_all(primed, kNoCap, primer), "p=" + text + ";");
+        ASSERT_TRUE(memo.find(stream, text.size(), crc));
+        EXPECT_EQ(read_all(c.archive, c.cap, into), alone) << c.what;
+        EXPECT_EQ(read_all(c.archive, c.cap, into), alone) << c.what << ", again";
+      }
+      memo.clear();
+      EXPECT_EQ(read_all(c.archive, c.cap, into), alone) << c.what << ", nothing kept";
+    }
+  }
+  memo.clear();
+}
+
+// A stream read into bytes to share is kept by sharing them; an equal entry read after
+// it, of the same archive or not, gets bytes of its own (the open tells the reads of a
+// package's parts apart by their bytes' address).
+TEST(ZipReader, AStreamReadIntoSharedBytesIsKeptWithoutACopy) {
+  detail::InflatedMemo& memo = detail::InflatedMemo::shared();
+  const std::string text = "<w:numbering>" + std::string(3000, 'n') + "</w:numbering>";
+  const std::string stream = testing::deflate_raw(text);
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+  const std::string archive = build_zip({{"a", text}, {"b", text}});
+  MemoryZipSource src(archive);
+  auto zip = ZipReader::open(src);
+  ASSERT_TRUE(zip);
+  std::unique_ptr<detail::Inflater> own;
+  for (const bool concurrently : {false, true}) {
     memo.clear();
-    ASSERT_EQ(read_all(primed), "p=" + text + ";");
-    ASSERT_TRUE(memo.find(stream, text.size(), static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()),
-                                                                           static_cast<uInt>(text.size())))));
-    EXPECT_EQ(read_all(c.archive, c.cap), alone) << c.what;
-    EXPECT_EQ(read_all(c.archive, c.cap), alone) << c.what << ", again";
+    SharedBytes first, second;
+    for (const size_t i : {size_t{0}, size_t{1}}) {
+      SharedBytes& out = i == 0 ? first : second;
+      const uint64_t at = *zip->locate(i);
+      auto r = concurrently ? zip->read_concurrently(i, at, kNoCap, out, own) : zip->read(i, at, kNoCap, out);
+      ASSERT_TRUE(r && *r == ZipReadOutcome::Complete) << concurrently;
+      EXPECT_EQ(out, text) << concurrently;
+    }
+    const auto kept = memo.find(stream, text.size(), crc);
+    ASSERT_TRUE(kept) << concurrently;
+    EXPECT_TRUE(kept->output.shares_bytes_with(first)) << concurrently;
+    EXPECT_FALSE(second.shares_bytes_with(first)) << concurrently;
   }
   memo.clear();
 }
