@@ -176,7 +176,7 @@ void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes)
   if (strict || bytes.size() > kGuessedReadMaximum) return;
   const auto guess = [bytes](auto& slot, auto read) {
     slot.bytes = bytes;
-    slot.result = read(bytes);
+    slot.keep(read(bytes));
   };
   // The fingerprint the open records of the model, when the read made one.
   const auto fingerprint = [bytes](const auto& slot, FingerprintAhead& ahead) {
@@ -247,19 +247,19 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   const auto pending = [](const auto& read) { return read.result ? size_t{0} : read.bytes.size(); };
   std::array<Job, 9> all = {{
       {pending(reads.body),
-       [&] { reads.body.result = body ? body->finish() : oxml::read_document_part(reads.body.bytes); }},
-      {pending(reads.styles), [&] { reads.styles.result = read_styles(reads.styles.bytes); }},
+       [&] { reads.body.keep(body ? body->finish() : oxml::read_document_part(reads.body.bytes)); }},
+      {pending(reads.styles), [&] { reads.styles.keep(read_styles(reads.styles.bytes)); }},
       {pending(reads.numbering),
-       [&] { reads.numbering.result = read_numbering(reads.numbering.bytes); }},
-      {pending(reads.settings), [&] { reads.settings.result = read_settings(reads.settings.bytes); }},
-      {pending(reads.footnotes), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
-      {pending(reads.comments), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
+       [&] { reads.numbering.keep(read_numbering(reads.numbering.bytes)); }},
+      {pending(reads.settings), [&] { reads.settings.keep(read_settings(reads.settings.bytes)); }},
+      {pending(reads.footnotes), [&] { reads.footnotes.keep(oxml::read_notes_part(reads.footnotes.bytes)); }},
+      {pending(reads.comments), [&] { reads.comments.keep(oxml::read_comments_part(reads.comments.bytes)); }},
       {pending(reads.core_properties),
-       [&] { reads.core_properties.result = oxml::read_core_properties_part(reads.core_properties.bytes); }},
+       [&] { reads.core_properties.keep(oxml::read_core_properties_part(reads.core_properties.bytes)); }},
       {pending(reads.app_properties),
-       [&] { reads.app_properties.result = oxml::read_app_properties_part(reads.app_properties.bytes); }},
+       [&] { reads.app_properties.keep(oxml::read_app_properties_part(reads.app_properties.bytes)); }},
       {pending(reads.custom_properties),
-       [&] { reads.custom_properties.result = oxml::read_custom_properties_part(reads.custom_properties.bytes); }},
+       [&] { reads.custom_properties.keep(oxml::read_custom_properties_part(reads.custom_properties.bytes)); }},
   }};
   const size_t chunks = body ? body->chunk_count() : 0;
   std::vector<Job> chunk_jobs;
@@ -305,7 +305,7 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   });
   if (chunks > 0) {
     try {
-      reads.body.result = body->finish();
+      reads.body.keep(body->finish());
     } catch (...) {
     }
   }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,8 +60,16 @@ inline constexpr size_t kEarlyReadShare = size_t{32} << 10;
 
 template <class Model>
 struct EarlyPartRead {
-  std::string_view bytes;                                  // the part's bytes; empty: none
-  std::optional<Result<Model, xml::OxmlError>> result;  // made by read_parts_early
+  std::string_view bytes;  // the part's bytes; empty: none
+  // Made by read_parts_early or a guess (see keep). Held on the heap rather than in a
+  // std::optional, which the compiler zeroes whole when it is made empty (11 KB for the
+  // styles, 18 KB for an open's reads, made twice per open), and which hands a model
+  // from a guess to the open by moving all of it rather than a pointer.
+  std::unique_ptr<Result<Model, xml::OxmlError>> result;
+
+  void keep(Result<Model, xml::OxmlError> made) {
+    result = std::make_unique<Result<Model, xml::OxmlError>>(std::move(made));
+  }
 
   // The read of `part`: the early result when it was made from these very bytes (it is
   // then handed over once), else `read(part)` now.

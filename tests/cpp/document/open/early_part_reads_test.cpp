@@ -372,7 +372,7 @@ TEST(EarlyPartReads, PartsReadAsTheyAreInflatedGiveTheDocumentOfReadingThemAfter
       ASSERT_TRUE(guessed);
       const std::string_view usual = *opc::part_data(*guessed, "/word/styles.xml");
       const bool strict = c.usual_styles == strict_styles;
-      EXPECT_EQ(guesses.reads.styles.result.has_value(), !strict);  // a strict part is not read
+      EXPECT_EQ(guesses.reads.styles.result != nullptr, !strict);  // a strict part is not read
       if (!strict) {
         EXPECT_EQ(guesses.reads.styles.bytes.data(), usual.data());
       }
