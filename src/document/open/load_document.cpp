@@ -201,11 +201,10 @@ std::string_view early_read_bytes(PartLooks& looks, const std::optional<std::str
   return *bytes;
 }
 
+// The footnotes of the part document.footnotes_part_name names (set by the caller).
 Result<void, DocumentError> load_footnotes(WordDocument& document, PartLooks& looks,
                                            detail::EarlyPartRead<oxml::NotesPart>& early,
                                            detail::GuessedPartReads* guessed) {
-  document.footnotes_part_name = related_part_name(relationships_of(document.package, document.main_part_name),
-                                                   document.main_part_name, kFootnotesRelationshipType);
   if (!document.footnotes_part_name) return Ok{};
   const std::optional<std::string_view> bytes = looks.part_data(*document.footnotes_part_name);
   if (!bytes) return Ok{};
@@ -358,17 +357,26 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
     for (const detail::GuessedPartReads::Root& root : guessed->roots)
       if (root.seen) looks.know(root.bytes, root.strict);
   }
+  // The names of the parts read early, resolved once for the early reads and the models.
+  document.styles_part_name = main_related(kStylesRelationshipType);
+  document.numbering_part_name = main_related(kNumberingRelationshipType);
+  document.settings_part_name = main_related(kSettingsRelationshipType);
+  document.footnotes_part_name = main_related(kFootnotesRelationshipType);
+  document.comments_part_name = main_related(kCommentsRelationshipType);
+  document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
+  document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
+  document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
   const bool main_is_strict = looks.is_strict(*main_bytes);
   detail::EarlyPartReads early;
   if (!main_is_strict) early.body.bytes = *main_bytes;
-  early.styles.bytes = early_read_bytes(looks, main_related(kStylesRelationshipType));
-  early.numbering.bytes = early_read_bytes(looks, main_related(kNumberingRelationshipType));
-  early.settings.bytes = early_read_bytes(looks, main_related(kSettingsRelationshipType));
-  early.footnotes.bytes = early_read_bytes(looks, main_related(kFootnotesRelationshipType));
-  early.comments.bytes = early_read_bytes(looks, main_related(kCommentsRelationshipType));
-  early.core_properties.bytes = early_read_bytes(looks, package_related(kCorePropertiesRelationshipType));
-  early.app_properties.bytes = early_read_bytes(looks, package_related(kAppPropertiesRelationshipType));
-  early.custom_properties.bytes = early_read_bytes(looks, package_related(kCustomPropertiesRelationshipType));
+  early.styles.bytes = early_read_bytes(looks, document.styles_part_name);
+  early.numbering.bytes = early_read_bytes(looks, document.numbering_part_name);
+  early.settings.bytes = early_read_bytes(looks, document.settings_part_name);
+  early.footnotes.bytes = early_read_bytes(looks, document.footnotes_part_name);
+  early.comments.bytes = early_read_bytes(looks, document.comments_part_name);
+  early.core_properties.bytes = early_read_bytes(looks, document.core_properties_part_name);
+  early.app_properties.bytes = early_read_bytes(looks, document.app_properties_part_name);
+  early.custom_properties.bytes = early_read_bytes(looks, document.custom_properties_part_name);
   if (guessed != nullptr) {
     early.body.adopt(guessed->reads.body);
     early.styles.adopt(guessed->reads.styles);
@@ -409,7 +417,6 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
     main_part_read_as_document = *main_bytes;
   }
 
-  document.styles_part_name = main_related(kStylesRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
                          read_required_related_part<oxml::CT_Styles>(
                              document, looks, document.styles_part_name,
@@ -419,13 +426,11 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
   } else {
     document.styles = oxml::build_default_styles();
   }
-  document.numbering_part_name = main_related(kNumberingRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
                          read_required_related_part<oxml::CT_Numbering>(
                              document, looks, document.numbering_part_name,
                              [&](std::string_view b) { return early.numbering.take(b, detail::read_numbering); }));
   document.numbering = tracked_as_read(looks, std::move(numbering), document.numbering_part_name);
-  document.settings_part_name = main_related(kSettingsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
                          read_required_related_part<oxml::CT_Settings>(
                              document, looks, document.settings_part_name,
@@ -437,18 +442,14 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
   document.font_table_part_name = main_related(kFontTableRelationshipType);
   document.font_table = defer_optional_related_part<oxml::CT_FontsList, oxml::read_font_table_part>(
       document, looks, document.font_table_part_name);
-  document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
   document.core_properties = read_optional_related_part<oxml::CoreProperties, oxml::read_core_properties_part>(
       document, looks, document.core_properties_part_name, early.core_properties);
-  document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
   document.app_properties = read_optional_related_part<oxml::AppProperties, oxml::read_app_properties_part>(
       document, looks, document.app_properties_part_name, early.app_properties);
-  document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
   document.custom_properties = read_optional_related_part<oxml::CustomProperties, oxml::read_custom_properties_part>(
       document, looks, document.custom_properties_part_name, early.custom_properties);
 
   TAVRO_TRY(load_footnotes(document, looks, early.footnotes, guessed));
-  document.comments_part_name = main_related(kCommentsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments, read_required_related_part<oxml::CommentsPartModel>(
                                                 document, looks, document.comments_part_name, [&](std::string_view b) {
                                                   return early.comments.take(b, oxml::read_comments_part);
