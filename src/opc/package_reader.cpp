@@ -30,7 +30,7 @@ constexpr std::string_view kPackageRelationshipsKey = "_rels/.rels";
 struct RawEntry {
   std::string stored;  // normalised name without the leading "/", in the entry's case
   std::string key;     // `stored` with ASCII letters lower-cased
-  SharedBytes bytes;  // shared with the memo of inflated streams only
+  SharedBytes bytes;  // may be shared with the memos of inflated streams and of part models
   // The parse of the content types or a relationship part, made by the thread that
   // inflated it; unset when not made (the assembly then parses the bytes itself).
   std::optional<Result<ContentTypes, OpcError>> content_types;
@@ -77,7 +77,7 @@ void parse_beside(RawEntry& raw) {
   }
 }
 
-void hand_to_hook(InflatedEntryHook* hook, const PlannedRead& p, std::string_view stored, std::string_view bytes) {
+void hand_to_hook(InflatedEntryHook* hook, const PlannedRead& p, std::string_view stored, const SharedBytes& bytes) {
   if (hook == nullptr || p.hook_work == 0 || bytes.empty()) return;
   try {
     hook->inflated(stored, bytes);
@@ -123,7 +123,7 @@ Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<Pl
       if (outcome == ZipReadOutcome::LimitExceeded)
         return Err(OpcError::package_limit_exceeded(std::string(kTotalUncompressedSizeLimit), total_limit));
       parse_beside(table[i]);
-      hand_to_hook(hook, plan[i], table[i].stored, table[i].bytes.view());
+      hand_to_hook(hook, plan[i], table[i].stored, table[i].bytes);
     }
     return Ok{};
   }
@@ -155,7 +155,7 @@ Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<Pl
       return;
     }
     const size_t i = order[job];
-    std::string_view inflated;
+    SharedBytes inflated;
     {
       const Settle settle{unsettled};
       if (i > first_failed.load(std::memory_order_relaxed)) return;
@@ -169,9 +169,9 @@ Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<Pl
       }
       if (**outcomes[i] != ZipReadOutcome::Complete) return;
       parse_beside(table[i]);
-      inflated = table[i].bytes.view();
+      inflated = table[i].bytes;
     }
-    // The assembly may now move the entry's buffer into the package: the buffer stays.
+    // The assembly may now move the entry's buffer into the package: the share stays.
     hand_to_hook(hook, plan[i], table[i].stored, inflated);
   });
   for (size_t i = 0; i < plan.size(); ++i) {

@@ -53,8 +53,9 @@ class InflatedEntryHook {
   // order, before any entry is inflated; the answer weighs how the work is shared.
   virtual uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) = 0;
   // The entry's bytes, which are those the returned package holds for it, at the same
-  // address. May run on several threads at once, for different entries.
-  virtual void inflated(std::string_view stored_name, std::string_view bytes) = 0;
+  // address (a share of them, to keep without a copy). May run on several threads at
+  // once, for different entries.
+  virtual void inflated(std::string_view stored_name, const SharedBytes& bytes) = 0;
   // The package the read is about to return, once it is made; while `inflated` may
   // still run on other threads. Called at most once, before the read returns; what it
   // sees of the package is what the caller gets (moved, not changed).

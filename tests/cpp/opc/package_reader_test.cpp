@@ -203,7 +203,7 @@ class RecordingHook final : public InflatedEntryHook {
   uint64_t work_for(std::string_view name, uint64_t size) override {
     return name.starts_with('a') || name.starts_with('c') ? size + 1 : 0;
   }
-  void inflated(std::string_view name, std::string_view bytes) override {
+  void inflated(std::string_view name, const SharedBytes& bytes) override {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       seen_.emplace(std::string(name), bytes);

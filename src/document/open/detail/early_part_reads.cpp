@@ -52,6 +52,15 @@ Result<oxml::CT_Numbering, xml::OxmlError> read_numbering(std::string_view bytes
 Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes) {
   return settings_memo().read(bytes, oxml::read_settings_part);
 }
+Result<oxml::CT_Styles, xml::OxmlError> read_shared_styles(const SharedBytes& bytes) {
+  return styles_memo().read(bytes, oxml::read_styles_part, &bytes);
+}
+Result<oxml::CT_Numbering, xml::OxmlError> read_shared_numbering(const SharedBytes& bytes) {
+  return numbering_memo().read(bytes, oxml::read_numbering_part, &bytes);
+}
+Result<oxml::CT_Settings, xml::OxmlError> read_shared_settings(const SharedBytes& bytes) {
+  return settings_memo().read(bytes, oxml::read_settings_part, &bytes);
+}
 void clear_part_model_memos() {
   styles_memo().clear();
   numbering_memo().clear();
@@ -158,8 +167,9 @@ uint64_t GuessedPartReads::work_for(std::string_view stored_name, uint64_t uncom
 
 namespace {
 
-void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes) {
+void read_guess(GuessedPartReads& guesses, Guessed part, const SharedBytes& shared) {
   if (part == Guessed::None) return;
+  const std::string_view bytes = shared.view();
   auto& roots = guesses.roots;
   auto& main_roots = guesses.main_roots;
   auto& footnotes_root = guesses.footnotes_root;
@@ -178,6 +188,11 @@ void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes)
     slot.bytes = bytes;
     slot.keep(read(bytes));
   };
+  // A read through a memo, which keeps a share of the bytes.
+  const auto guess_kept = [&shared](auto& slot, auto read) {
+    slot.bytes = shared.view();
+    slot.keep(read(shared));
+  };
   // The fingerprint the open records of the model, when the read made one.
   const auto fingerprint = [bytes](const auto& slot, FingerprintAhead& ahead) {
     if (!*slot.result) return;
@@ -190,11 +205,11 @@ void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes)
       if (bytes.size() < oxml::kBodyChunkMinimum) guess(reads.body, oxml::read_document_part);
       return;
     case Guessed::Styles:
-      return guess(reads.styles, read_styles);
+      return guess_kept(reads.styles, read_shared_styles);
     case Guessed::Numbering:
-      return guess(reads.numbering, read_numbering);
+      return guess_kept(reads.numbering, read_shared_numbering);
     case Guessed::Settings:
-      return guess(reads.settings, read_settings);
+      return guess_kept(reads.settings, read_shared_settings);
     case Guessed::Footnotes:
       return guess(reads.footnotes, oxml::read_notes_part);
     case Guessed::Comments:
@@ -219,9 +234,10 @@ void read_guess(GuessedPartReads& guesses, Guessed part, std::string_view bytes)
 
 }  // namespace
 
-void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
+void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes& shared) {
   const Guessed part = guessed_part(stored_name);
-  read_guess(*this, part, bytes);
+  read_guess(*this, part, shared);
+  const std::string_view bytes = shared.view();
   // After the part's own read, which the open waits for as much. One that throws is
   // left unmade, and the inventory makes its own.
   if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end())

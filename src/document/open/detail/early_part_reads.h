@@ -144,10 +144,14 @@ struct EarlyPartReads {
 
 // The readers of the styles, numbering and settings parts, each through a process-wide
 // PartModelMemo of its kind (detail/part_model_memo.h): the model a read makes, copied
-// from the last reads when the bytes repeat.
+// from the last reads when the bytes repeat. Bytes given as SharedBytes are kept there
+// by a share instead of a copy.
 Result<oxml::CT_Styles, xml::OxmlError> read_styles(std::string_view bytes);
 Result<oxml::CT_Numbering, xml::OxmlError> read_numbering(std::string_view bytes);
 Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes);
+Result<oxml::CT_Styles, xml::OxmlError> read_shared_styles(const SharedBytes& bytes);
+Result<oxml::CT_Numbering, xml::OxmlError> read_shared_numbering(const SharedBytes& bytes);
+Result<oxml::CT_Settings, xml::OxmlError> read_shared_settings(const SharedBytes& bytes);
 // Forgets what those memos hold (for the tests).
 void clear_part_model_memos();
 
@@ -191,7 +195,7 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 class GuessedPartReads final : public opc::InflatedEntryHook {
  public:
   uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) override;
-  void inflated(std::string_view stored_name, std::string_view bytes) override;
+  void inflated(std::string_view stored_name, const SharedBytes& bytes) override;
   void package_ready(const opc::Package& package) override;
 
   struct Root {

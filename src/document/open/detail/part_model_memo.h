@@ -26,6 +26,7 @@
 
 #include "core/recent_memo.h"
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "xml/oxml_error.h"
 
 namespace tavro::document::detail {
@@ -39,18 +40,20 @@ class PartModelMemo {
   // The model of `bytes`: a copy of the one kept for equal bytes, else `read(bytes)`.
   // A part met for the first time keeps only its bytes; the model is kept when equal
   // bytes come again, so a part that never repeats costs a copy of its bytes, not one
-  // of its model. Parts met and parts kept share the kEntries places, the least
-  // recently met replaced.
+  // of its model, and not even that when `held` shares them (it is then what is kept).
+  // Parts met and parts kept share the kEntries places, the least recently met
+  // replaced.
   template <class Read>
-  Result<Model, xml::OxmlError> read(std::string_view bytes, Read read_part) {
+  Result<Model, xml::OxmlError> read(std::string_view bytes, Read read_part, const SharedBytes* held = nullptr) {
     if (bytes.empty() || bytes.size() > kMaxBytes) return read_part(bytes);
     const auto same = [bytes](const Entry& e) { return e.bytes == bytes; };
+    const auto kept_bytes = [&] { return held != nullptr ? *held : SharedBytes(bytes); };
     const std::shared_ptr<const Entry> seen = memo_.find(same);
     if (seen != nullptr && seen->model != nullptr) return Model(*seen->model);
-    if (seen == nullptr) memo_.insert(std::make_shared<const Entry>(Entry{std::string(bytes), nullptr}), 0, same);
+    if (seen == nullptr) memo_.insert(std::make_shared<const Entry>(Entry{kept_bytes(), nullptr}), 0, same);
     Result<Model, xml::OxmlError> model = read_part(bytes);
     if (model && seen != nullptr)
-      memo_.replace(same, std::make_shared<const Entry>(Entry{std::string(bytes), std::make_shared<const Model>(*model)}), 0);
+      memo_.replace(same, std::make_shared<const Entry>(Entry{kept_bytes(), std::make_shared<const Model>(*model)}), 0);
     return model;
   }
 
@@ -59,7 +62,7 @@ class PartModelMemo {
 
  private:
   struct Entry {
-    std::string bytes;
+    SharedBytes bytes;  // a share of a package's part, or a copy
     std::shared_ptr<const Model> model;  // null until the bytes came twice
   };
 

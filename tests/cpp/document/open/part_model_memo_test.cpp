@@ -28,7 +28,8 @@ struct CountingRead {
 
 // Which reads a sequence of parts costs: a part is read on its first two sightings and
 // copied from then on, while it is among the last four met; a failure is never kept,
-// and empty or oversized parts are always read.
+// and empty or oversized parts are always read. Alike when the memo keeps a share of
+// each part's bytes, which the caller then drops: each part comes in a buffer of its own.
 TEST(PartModelMemo, KeepsTheLastPartsMetTwice) {
   const std::string big(detail::PartModelMemo<size_t>::kMaxBytes + 1, 'x');
   const struct {
@@ -46,17 +47,20 @@ TEST(PartModelMemo, KeepsTheLastPartsMetTwice) {
       {"empty", {"", "", ""}, 3},
       {"oversized", {big, big, big}, 3},
   };
-  for (const auto& c : cases) {
-    detail::PartModelMemo<size_t> memo;
-    int reads = 0;
-    for (const std::string& part : c.parts) {
-      const auto model = memo.read(part, CountingRead{&reads});
-      ASSERT_EQ(model.ok(), part != "bad") << c.what;
-      if (model) {
-        EXPECT_EQ(*model, part.size()) << c.what;
+  for (const bool shared : {false, true}) {
+    for (const auto& c : cases) {
+      detail::PartModelMemo<size_t> memo;
+      int reads = 0;
+      for (const std::string& part : c.parts) {
+        const SharedBytes bytes{std::string(part)};
+        const auto model = shared ? memo.read(bytes, CountingRead{&reads}, &bytes) : memo.read(part, CountingRead{&reads});
+        ASSERT_EQ(model.ok(), part != "bad") << c.what << shared;
+        if (model) {
+          EXPECT_EQ(*model, part.size()) << c.what << shared;
+        }
       }
+      EXPECT_EQ(reads, c.reads) << c.what << shared;
     }
-    EXPECT_EQ(reads, c.reads) << c.what;
   }
 }
 
