@@ -41,6 +41,7 @@
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/field/field_assembly.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/unescape.h"
@@ -259,10 +260,9 @@ class ParagraphReader {
     detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("pPr")) {
       // Read in the paragraph's scope (the element's own declarations are in its bytes).
-      TAVRO_ASSIGN_OR_RETURN(p_.properties,
-                             detail::read_interned<CT_PPr>(reader_, ev, scope_, {}, [&]() -> Result<CT_PPr, xml::OxmlError> {
-                               TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-                               return parse_paragraph_properties_fragment(bytes, scope_);
+      TAVRO_ASSIGN_OR_RETURN(p_.properties, detail::read_interned<CT_PPr>(reader_, ev, scope_, {}, [&] {
+                               return detail::read_property_as_captured<CT_PPr>(reader_, ev, scope_, {},
+                                                                                read_paragraph_properties);
                              }));
       return Ok{};
     }

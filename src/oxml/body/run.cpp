@@ -2,7 +2,7 @@
 //
 // One loop over the run's children. A child is classified in its own scope (the run's
 // scope extended with the child's declarations). Modelled children with content are
-// read in place: w:rPr is captured and read again as a fragment, w:t and w:delText take
+// read in place: w:rPr as its captured copy reads, w:t and w:delText take
 // their text and CDATA; everything unmodelled is captured (or, for an
 // empty-element tag, serialized) and stored with the count of modelled children so far.
 #include "oxml/body/run.h"
@@ -24,6 +24,7 @@
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/drawing/run_drawing.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -142,10 +143,9 @@ class RunReader {
     if (is("rPr")) {
       // `child` is the run's scope extended by the element's own tag: the run's scope and
       // the bytes are all it depends on.
-      TAVRO_ASSIGN_OR_RETURN(run_.properties,
-                             detail::read_interned<CT_RPr>(reader_, ev, scope_, {}, [&]() -> Result<CT_RPr, xml::OxmlError> {
-                               TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-                               return parse_run_properties_fragment(bytes, child, {});
+      TAVRO_ASSIGN_OR_RETURN(run_.properties, detail::read_interned<CT_RPr>(reader_, ev, scope_, {}, [&] {
+                               return detail::read_property_as_captured<CT_RPr>(reader_, ev, child, {},
+                                                                                read_run_properties);
                              }));
       ++count_;
       return Ok{};

@@ -155,8 +155,8 @@ class ParagraphPropertiesReader {
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("rPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(bytes, scope_, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, detail::read_property_as_captured<CT_RPr>(reader_, ev, scope_, bindings_,
+                                                                                   read_run_properties));
       rec_.rpr = std::move(rpr);
       return Ok{};
     }

@@ -1,9 +1,11 @@
 // Reading a captured property container (w:rPr, w:pPr) from its bytes, shared by
-// parse_run_properties_fragment and parse_paragraph_properties_fragment. Internal to
-// src/oxml; tested through their tests.
+// parse_run_properties_fragment and parse_paragraph_properties_fragment, and reading one
+// as its captured copy reads without the copy. Internal to src/oxml; tested through
+// their tests and tests/cpp/oxml/properties/property_as_captured_test.cpp.
 #ifndef TAVRO_OXML_PROPERTIES_DETAIL_PROPERTY_FRAGMENT_H_
 #define TAVRO_OXML_PROPERTIES_DETAIL_PROPERTY_FRAGMENT_H_
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "oxml/common/detail/next_event.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "xml/capture.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
@@ -55,6 +58,47 @@ template <typename Record, typename ReadChildren>
     if (!ev.is_tag()) continue;
     return read_property_container<Record>(reader, ev, scope, bindings, std::forward<ReadChildren>(read_children));
   }
+}
+
+// Whether a container read straight from a reader with `settings` reads as its captured
+// copy does: the copy is read with the default settings, and the capture hands on each
+// event the reader delivers in a form that reads back as that event, so both readings
+// meet the same events when the settings are the copy's. (skip_bom matters only at the
+// start of an input, never at a container.)
+inline bool reads_as_captured_copy(const xml::ReaderSettings& settings) {
+  xml::ReaderSettings copy;
+  copy.skip_bom = settings.skip_bom;
+  return settings == copy;
+}
+
+// The container whose start tag `tag` the reader has just delivered, read as capturing
+// it and reading the copy with parse_property_fragment would: straight from the reader
+// where its settings allow (reads_as_captured_copy), else through that copy. Either way
+// the record, the first fault and where the reader stands after are the capture's: a
+// capture reads the whole element before any of it is read, so when the reading fails
+// with the element still open, the rest of it is read through first, and a fault of
+// the reader there is the one reported.
+template <typename Record, typename ReadChildren>
+[[nodiscard]] Result<Record, xml::OxmlError> read_property_as_captured(xml::Reader& reader, const xml::Event& tag,
+                                                                      const WordPrefixScope& scope,
+                                                                      const std::vector<NamespaceBinding>& bindings,
+                                                                      ReadChildren&& read_children) {
+  if (!reads_as_captured_copy(reader.settings())) {
+    TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, tag));
+    return parse_property_fragment<Record>(bytes, scope, bindings, std::forward<ReadChildren>(read_children));
+  }
+  const size_t depth = reader.depth();  // the container is open at it
+  const xml::ReaderSettings settings = reader.settings();
+  Result<Record, xml::OxmlError> read =
+      read_property_container<Record>(reader, tag, scope, bindings, std::forward<ReadChildren>(read_children));
+  reader.settings() = settings;  // what the copy's reading changed stayed with the copy
+  if (!read) {
+    while (reader.depth() >= depth) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, next_event(reader));
+      if (ev.is_eof()) break;
+    }
+  }
+  return read;
 }
 
 }  // namespace tavro::oxml::detail
