@@ -14,7 +14,7 @@
 #include "fuzz_checks.h"
 #include "oxml/body/bookmark_projection.h"
 #include "oxml/body/detail/property_interning.h"
-#include "oxml/body/detail/runs_in_place.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/body/document_part.h"
 #include "oxml/common/detail/quick_tag_scan.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
@@ -126,12 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto doc = read_document_part(bytes);
   {
-    // The reader's shortcuts (property elements read once and shared, runs read in
-    // place, a start tag's attributes remembered between its passes and handed from the
-    // first to the second, the quick scan of a tag that declares nothing) must read as the
-    // plain reading does: the same model, or the same first failure.
+    // The reader's shortcuts (property elements read once and shared, runs and property
+    // containers read straight from the part instead of from their copies, a start
+    // tag's attributes remembered between its passes and handed from the first to the
+    // second, the quick scan of a tag that declares nothing) must read as the plain
+    // reading does: the same model, or the same first failure.
     tavro::oxml::detail::PropertyInterningOff no_interning;
-    tavro::oxml::detail::RunsInPlaceOff no_runs_in_place;
+    tavro::oxml::detail::ReadAsCapturedOff read_from_copies;
     tavro::oxml::detail::TagAttributeMemo::Off no_memo;
     tavro::oxml::detail::QuickTagScanOff no_quick_scan;
     tavro::oxml::detail::StartTagReading::Off no_read_once;

@@ -155,4 +155,29 @@ Result<std::string, OxmlError> capture_element(Reader& reader, const Event& tag)
   return capture_element_as_raw_xml(reader, tag);
 }
 
+// One pass from '<' to '<': every "</" and "<!DOCTYPE" begins at one.
+bool capture_copies_verbatim(std::string_view bytes) {
+  constexpr std::string_view kDoctype = "<!DOCTYPE";
+  const char* d = bytes.data();
+  const size_t n = bytes.size();
+  for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+    if (at + 1 < n && d[at + 1] == '/') {
+      const size_t close = bytes.find('>', at + 2);
+      if (close == std::string_view::npos) return false;
+      for (size_t i = at + 2; i < close; ++i)
+        if (is_xml_space(d[i])) return false;
+    } else if (bytes.substr(at, kDoctype.size()) == kDoctype) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Result<std::string, OxmlError> capture_element_again(std::string_view bytes, const ReaderSettings& settings) {
+  Reader again(bytes, settings);
+  auto first = again.next();
+  if (!first) return Err(OxmlError(first.error()));
+  return capture_element_as_raw_xml(again, *first);
+}
+
 }  // namespace tavro::xml

@@ -58,6 +58,19 @@ std::string serialize_empty_element(std::string_view raw_tag);
 // a child they do not model. Errors: those of capture_element_as_raw_xml.
 [[nodiscard]] Result<std::string, OxmlError> capture_element(Reader& reader, const Event& tag);
 
+// Whether capturing an element whose source is `bytes`, read without trimming, copies
+// them unchanged: the capture writes out only end tags with blanks before '>' and
+// document type declarations in a form of their own. Conservative: "</" or "<!DOCTYPE"
+// in a comment, a CDATA section or a processing instruction counts as well. Linear.
+bool capture_copies_verbatim(std::string_view bytes);
+
+// The capture of the element whose source is `bytes` (its start tag first) as reading
+// them with `settings` makes it: what capture_element_as_raw_xml made of those bytes in
+// the reader they were read from, for a reader that has gone past them.
+// Errors: those of capture_element_as_raw_xml.
+[[nodiscard]] Result<std::string, OxmlError> capture_element_again(std::string_view bytes,
+                                                                   const ReaderSettings& settings);
+
 // Skips the element whose start tag named `qname` the reader has just returned and
 // returns the byte range of its content (after the start tag, before the matching end
 // tag, whatever the reader's trimming drops from the events). The reader's

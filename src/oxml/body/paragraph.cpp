@@ -21,7 +21,6 @@
 #include "oxml/content_control/content_control.h"
 
 #include <algorithm>
-#include <deque>
 #include <utility>
 
 #include "core/inline_one_vector.h"
@@ -37,7 +36,6 @@
 #include "oxml/body/detail/child_scope.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
-#include "oxml/body/detail/runs_in_place.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/field/field_assembly.h"
@@ -155,41 +153,6 @@ struct RunSource {
   }
 };
 
-// A copy of the part's reader for an in-place run read to fall back to. The copies are
-// kept by the thread, one per level of such reads under way (a run's drawing may hold
-// paragraphs whose runs are read in place too), and are assigned rather than made: each
-// keeps the room of its list of open elements, so saving the reader costs no allocation
-// after the first run at its level.
-class SavedReader {
- public:
-  explicit SavedReader(const xml::Reader& reader) : pool_(thread_pool()) {
-    if (pool_.used == pool_.readers.size()) {
-      pool_.readers.emplace_back(reader);
-    } else {
-      pool_.readers[pool_.used] = reader;
-    }
-    saved_ = &pool_.readers[pool_.used++];
-  }
-  ~SavedReader() { --pool_.used; }
-  SavedReader(const SavedReader&) = delete;
-  SavedReader& operator=(const SavedReader&) = delete;
-
-  const xml::Reader& reader() const { return *saved_; }
-
- private:
-  struct Pool {
-    std::deque<xml::Reader> readers;  // never shrinks; a deque keeps each where it is
-    size_t used = 0;
-  };
-  static Pool& thread_pool() {
-    thread_local Pool pool;
-    return pool;
-  }
-
-  Pool& pool_;
-  const xml::Reader* saved_ = nullptr;
-};
-
 // Reads into a paragraph it is given (a fresh one), which may stand where the caller
 // keeps it: a paragraph moved from one place to the next leaves one behind to destroy
 // each time. After an error the paragraph holds what was read.
@@ -276,13 +239,7 @@ class ParagraphReader {
         is = detail::WordTagName(ev.name, child);  // the prefix is a Word prefix now
       }
     }
-    if (is("r")) {
-      if (read_run_in_place(ev, child)) return Ok{};
-      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(bytes, child));
-      append_run(std::move(run), RunSource::owning(std::move(bytes)));
-      return Ok{};
-    }
+    if (is("r")) return read_run(ev, child);
     if (is("hyperlink")) return hyperlink(ev, child);
     if (is("fldSimple")) {
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
@@ -359,59 +316,58 @@ class ParagraphReader {
   }
 
   // A run is read as its captured copy reads (parse_run_fragment), and that copy is its
-  // source. Where the copy and the read are known to come out the same, the run is read
-  // straight from the part's reader instead, and its bytes are the source: the tag
-  // declares nothing (the copy's scope is the run's), the reader's settings are those a
-  // copy is read with, and the capture would have copied every byte as it stands. Any
-  // other case, and any error, puts the reader back at the run's start tag and leaves
-  // the run to the capture, so errors and their order stay those of the capture. True
-  // when the run was read and appended.
-  bool read_run_in_place(const xml::Event& ev, const WordPrefixScope& child) {
-    const xml::ReaderSettings& settings = reader_.settings();
-    const std::string_view input = reader_.input();
-    if (!detail::runs_in_place() || !child.shares_entries_with(scope_) || settings.trim_text_start || settings.trim_text_end ||
-        !settings.check_end_names || settings.expand_empty_elements || settings.strict ||
-        ev.begin >= input.size() || input[ev.begin] != '<')
-      return false;
-    const SavedReader saved(reader_);
-    auto attributes = collect_start_tag_attribute_list(ev.content, child, {}, tag_reading_);
-    if (attributes) {
-      // Read where it stays, and taken back if the capture is to read it instead: the
-      // run's reading reads nothing into this paragraph.
-      CT_R& run = p_.runs.emplace_back();
-      auto read = detail::read_run_into(run, reader_, child, detail::memo_for(child, scope_, prefix_memo_));
-      const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
-      if (read && copies_verbatim(bytes)) {
-        run.extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
-        appended_run(RunSource::viewing(bytes));
-        return true;
-      }
-      p_.runs.pop_back();
+  // source. Where the reader's settings are the copy's, the run is read straight from
+  // the part's reader instead, as detail::read_property_as_captured reads a container,
+  // its bytes in the part being its source; only where capturing would change those
+  // bytes (nearly never) is it read from its copy after all.
+  Result<void, xml::OxmlError> read_run(const xml::Event& ev, const WordPrefixScope& child) {
+    if (!detail::reads_as_captured_copy(reader_.settings()) || !detail::starts_tag_at(reader_, ev)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(bytes, child));
+      append_run(std::move(run), RunSource::owning(std::move(bytes)));
+      return Ok{};
     }
-    reader_ = saved.reader();
-    return false;
+    const size_t depth = reader_.depth();  // the run is open at it
+    const xml::ReaderSettings settings = reader_.settings();
+    Result<void, xml::OxmlError> read = read_run_here(ev, child);
+    reader_.settings() = settings;  // what the copy's reading changed stayed with the copy
+    if (!read) {
+      TAVRO_TRY(detail::read_through_as_captured(reader_, depth));
+    }
+    const std::string_view bytes = reader_.input().substr(ev.begin, reader_.offset() - ev.begin);
+    if (xml::capture_copies_verbatim(bytes)) {
+      if (!read) return read;
+      appended_run(RunSource::viewing(bytes));
+      return Ok{};
+    }
+    // The reading takes text from the source as it stands, which the capture changed:
+    // the run is read from its copy after all.
+    if (read) p_.runs.pop_back();
+    TAVRO_ASSIGN_OR_RETURN(std::string copy, xml::capture_element_again(bytes, settings));
+    TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(copy, child));
+    append_run(std::move(run), RunSource::owning(std::move(copy)));
+    return Ok{};
   }
 
-  // Whether capturing an element whose source is `bytes` copies them unchanged, with text
-  // untrimmed: the capture writes out only end tags with blanks before '>' and document
-  // type declarations in a form of their own. Conservative: "</" or "<!DOCTYPE" in a
-  // comment, a CDATA section or a processing instruction counts as well.
-  // One pass from '<' to '<': every "</" and "<!DOCTYPE" begins at one.
-  static bool copies_verbatim(std::string_view bytes) {
-    constexpr std::string_view kDoctype = "<!DOCTYPE";
-    const char* d = bytes.data();
-    const size_t n = bytes.size();
-    for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
-      if (at + 1 < n && d[at + 1] == '/') {
-        const size_t close = bytes.find('>', at + 2);
-        if (close == std::string_view::npos) return false;
-        for (size_t i = at + 2; i < close; ++i)
-          if (xml::is_xml_space(d[i])) return false;
-      } else if (bytes.substr(at, kDoctype.size()) == kDoctype) {
-        return false;
-      }
+  // What parse_run_fragment does with the copy of the run whose start tag `ev` is, done
+  // with the part's reader; the run goes at the end of the paragraph's, and is taken
+  // back when the reading fails.
+  Result<void, xml::OxmlError> read_run_here(const xml::Event& ev, const WordPrefixScope& child) {
+    // A tag that declares nothing leaves the run's scope as it is: no second extension.
+    std::optional<WordPrefixScope> extended;
+    if (!child.shares_entries_with(scope_)) {
+      TAVRO_ASSIGN_OR_RETURN(extended, extend_namespace_scope(ev.content, child));
     }
-    return true;
+    const WordPrefixScope& inner = extended ? *extended : child;
+    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
+                           collect_start_tag_attribute_list(ev.content, inner, {}, tag_reading_));
+    CT_R& run = p_.runs.emplace_back();
+    if (auto read = detail::read_run_into(run, reader_, inner, detail::memo_for(inner, scope_, prefix_memo_)); !read) {
+      p_.runs.pop_back();
+      return read;
+    }
+    run.extra_attributes = std::move(attributes);  // at the size read, as a paragraph's
+    return Ok{};
   }
 
   // A tracked change of the paragraph, whose own source becomes the fragment at `before`.

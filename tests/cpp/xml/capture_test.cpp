@@ -131,6 +131,38 @@ TEST(CaptureElement, StartAndEmptyTagsAlike) {
   EXPECT_EQ(kept, (std::vector<std::string>{"<a x=\"1\"><b/>t</a>", "<c />", "<d></d>"}));
 }
 
+// An element's source read again, once the reader is past it: the capture it made, and
+// whether that capture is the source itself.
+TEST(CaptureElementAgain, IsTheCaptureOfTheSourceRead) {
+  struct Case {
+    std::string_view element;
+    ReaderSettings settings;
+    bool verbatim;
+  };
+  const Case cases[] = {
+      {"<a x=\"1\"><b/>t &amp; u<![CDATA[<]]><!-- c --><?p q?></a>", {}, true},
+      {"<a><b></b ></a>", {}, false},
+      {"<a><!-- </b > --></a>", {}, false},  // conservative: inside a comment too
+      {"<a><!DOCTYPE x></a>", {}, false},
+      {"<a>\n  <b>  t  </b>\n</a>", trimming(), true},
+      {"<a><b>t", {}, true},  // the end of input inside the element
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    const std::string input = std::string("<r>") + std::string(c.element);
+    Reader reader(input, c.settings);
+    const Event start = advance_to(reader, "a");
+    auto captured = capture_element_as_raw_xml(reader, start);
+    ASSERT_TRUE(captured.ok());
+    const std::string_view source = std::string_view(input).substr(start.begin, reader.offset() - start.begin);
+    auto again = capture_element_again(source, c.settings);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*again, *captured);
+    EXPECT_EQ(capture_copies_verbatim(source), c.verbatim);
+    if (c.verbatim && c.settings == ReaderSettings{}) EXPECT_EQ(*captured, source);
+  }
+}
+
 TEST(SkipElement, ReturnsTheContentRange) {
   const std::string_view input = "<r><e a=\"1\"> <e>x</e><e/> </e><next/></r>";
   Reader reader(input, trimming());

@@ -12,6 +12,7 @@
 
 #include "core/result.h"
 #include "oxml/common/detail/next_event.h"
+#include "oxml/common/detail/thread_scope.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/capture.h"
@@ -60,45 +61,70 @@ template <typename Record, typename ReadChildren>
   }
 }
 
-// Whether a container read straight from a reader with `settings` reads as its captured
+// Names the switch of the readings straight from a part's reader that stand for a
+// captured copy's reading; holds nothing. While a ReadAsCapturedOff lives on the thread,
+// those elements are captured and their copies read, as the checks that compare the two
+// readings need; readers never turn it off.
+struct ReadAsCaptured {};
+using ReadAsCapturedOff = ThreadScopeOff<ReadAsCaptured>;
+
+// Whether an element read straight from a reader with `settings` reads as its captured
 // copy does: the copy is read with the default settings, and the capture hands on each
 // event the reader delivers in a form that reads back as that event, so both readings
 // meet the same events when the settings are the copy's. (skip_bom matters only at the
-// start of an input, never at a container.)
+// start of an input, never at an element.)
 inline bool reads_as_captured_copy(const xml::ReaderSettings& settings) {
   xml::ReaderSettings copy;
   copy.skip_bom = settings.skip_bom;
-  return settings == copy;
+  return settings == copy && !ThreadScopeSlot<ReadAsCaptured>::off;
+}
+
+// Whether `tag`, just delivered by the reader, begins at its '<' in the reader's input,
+// where a reading straight from the reader takes the element's source from.
+inline bool starts_tag_at(const xml::Reader& reader, const xml::Event& tag) {
+  const std::string_view input = reader.input();
+  return tag.begin < input.size() && input[tag.begin] == '<';
+}
+
+// After a reading straight from the reader failed inside the element open at `depth`,
+// reads the rest of it as its capture would have read it before any of it was read, so
+// that a fault of the reader there is the one reported, as the capture reports it. The
+// reader stands past the element's end tag, or at the end of input, as after a capture.
+[[nodiscard]] inline Result<void, xml::OxmlError> read_through_as_captured(xml::Reader& reader, size_t depth) {
+  while (reader.depth() >= depth) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, next_event(reader));
+    if (ev.is_eof()) break;
+  }
+  return Ok{};
 }
 
 // The container whose start tag `tag` the reader has just delivered, read as capturing
 // it and reading the copy with parse_property_fragment would: straight from the reader
 // where its settings allow (reads_as_captured_copy), else through that copy. Either way
-// the record, the first fault and where the reader stands after are the capture's: a
-// capture reads the whole element before any of it is read, so when the reading fails
-// with the element still open, the rest of it is read through first, and a fault of
-// the reader there is the one reported.
+// the record, the first fault and where the reader stands after are the capture's.
+// `read_children` is called once or, where the copy is read after all, twice.
 template <typename Record, typename ReadChildren>
 [[nodiscard]] Result<Record, xml::OxmlError> read_property_as_captured(xml::Reader& reader, const xml::Event& tag,
                                                                       const WordPrefixScope& scope,
                                                                       const std::vector<NamespaceBinding>& bindings,
                                                                       ReadChildren&& read_children) {
-  if (!reads_as_captured_copy(reader.settings())) {
+  if (!reads_as_captured_copy(reader.settings()) || !starts_tag_at(reader, tag)) {
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, tag));
-    return parse_property_fragment<Record>(bytes, scope, bindings, std::forward<ReadChildren>(read_children));
+    return parse_property_fragment<Record>(bytes, scope, bindings, read_children);
   }
   const size_t depth = reader.depth();  // the container is open at it
   const xml::ReaderSettings settings = reader.settings();
-  Result<Record, xml::OxmlError> read =
-      read_property_container<Record>(reader, tag, scope, bindings, std::forward<ReadChildren>(read_children));
+  Result<Record, xml::OxmlError> read = read_property_container<Record>(reader, tag, scope, bindings, read_children);
   reader.settings() = settings;  // what the copy's reading changed stayed with the copy
   if (!read) {
-    while (reader.depth() >= depth) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, next_event(reader));
-      if (ev.is_eof()) break;
-    }
+    TAVRO_TRY(read_through_as_captured(reader, depth));
   }
-  return read;
+  // Some readings keep pieces of the source as they stand (tab stops' children do),
+  // which the capture may have changed: then the copy is read after all.
+  const std::string_view bytes = reader.input().substr(tag.begin, reader.offset() - tag.begin);
+  if (xml::capture_copies_verbatim(bytes)) return read;
+  TAVRO_ASSIGN_OR_RETURN(std::string copy, xml::capture_element_again(bytes, settings));
+  return parse_property_fragment<Record>(copy, scope, bindings, read_children);
 }
 
 }  // namespace tavro::oxml::detail

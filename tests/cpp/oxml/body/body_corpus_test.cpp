@@ -13,7 +13,7 @@
 
 #include "opc/package.h"
 #include "opc/package_reader.h"
-#include "oxml/body/detail/runs_in_place.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 #include "xml/event.h"
@@ -187,12 +187,12 @@ TEST(BodyCorpus, EveryMainPartReadsAndKeepsItsChildren) {
   EXPECT_GT(read, files.size() / 2);
 }
 
-// Runs are read in place where that reads as their captured copies: every main part of
-// the corpus reads to the same model, writes the same bytes and fails alike with and
-// without that.
+// Runs and their property containers are read straight from the part's reader where
+// that reads as their captured copies: every main part of the corpus reads to the same
+// model, writes the same bytes and fails alike with and without that.
 TEST(BodyCorpus, EveryMainPartReadsAndWritesAsWithRunsReadFromCopies) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const size_t compared = tavro::testing::expect_reads_alike<detail::RunsInPlaceOff>(
+  const size_t compared = tavro::testing::expect_reads_alike<detail::ReadAsCapturedOff>(
       "!word/document.xml", read_document_part, [](const DocumentBody& in_place, const DocumentBody& copied) {
         EXPECT_TRUE(in_place == copied);
         auto a = write_document_part(in_place);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
-#include "oxml/body/detail/runs_in_place.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/body/fragment_readers.h"
 #include "support/model_dump.h"
 #include "xml/capture.h"
@@ -224,8 +224,11 @@ TEST(ReadParagraph, RunsReadInPlaceAsTheirCapturedCopiesRead) {
       "<w:r><w:t>a</w:t></w:r>",
       "<w:r w:rsidR=\"00AB\" w:rsidRPr=\"00CD\"><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> a </w:t><w:tab/>"
       "<w:br w:type=\"page\"/><w:br/></w:r>",
-      // Declarations on the run's tag: read from the copy.
+      // Declarations on the run's tag, a source the capture rewrites, and faults after them.
       "<w:r xmlns:q=\"urn:q\" q:a=\"1\"><q:b/><w:t>a</w:t></w:r>",
+      "<w:r xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><v:t>a</v:t ></w:r>",
+      "<w:r xmlns:q=\"urn:q\" q:a=\"1\"><w:t>\xff</w:t><w:t></w:x></w:r>",
+      "<w:r xmlns:q=\"urn:q\" q:a=\"1\" q:a=\"2\"><w:t>a</w:t></w:r>",
       // Markup inside text, references, CDATA, comments and instructions among children.
       "<w:r><w:t>a<x:y xmlns:x=\"urn:x\">b</x:y>c &amp; &#x41;<![CDATA[<b>]]></w:t><!-- c --><?pi x?></w:r>",
       // End tags with blanks are written back without them by the capture: the text of
@@ -271,7 +274,7 @@ TEST(ReadParagraph, RunsReadInPlaceAsTheirCapturedCopiesRead) {
     if (read_in_place->runs.size() == expected->size()) {
       EXPECT_EQ(read_in_place->runs, *expected);
     }
-    detail::RunsInPlaceOff off;
+    detail::ReadAsCapturedOff off;
     EXPECT_EQ(read(inner).value(), *read_in_place);
   }
 }

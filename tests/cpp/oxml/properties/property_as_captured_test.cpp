@@ -107,6 +107,11 @@ TEST(PropertyAsCaptured, ParagraphPropertiesReadAsTheirCopy) {
            "<w:pPr><w:rPr><w:sz w:val=\"x\"/><w:b/></w:rPr><w:jc w:val=\"left\"/></w:pPr><w:z/></w:r>",
            "<w:pPr><w:rPr><w:sz w:val=\"x\"/><w:b></w:rPr></w:pPr></w:r>",
            "<w:pPr xmlns:q=\"urn:q\" q:a=\"1\"><q:x>t</q:x><w:numPr><w:ilvl w:val=\"1\"/></w:numPr></w:pPr></w:r>",
+           // Tab stops keep their children's source as it stands, which the capture
+           // rewrites here; and the end of input inside one.
+           "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"><x:y xmlns:x=\"urn:x\">a</x:y ></w:tab>"
+           "<x:z xmlns:x=\"urn:x\"></x:z ></w:tabs></w:pPr></w:r>",
+           "<w:pPr><w:tabs><x:z xmlns:x=\"urn:x\"><x:q></x:q >",
        })
     expect_same_reading<CT_PPr>(children, read_paragraph_properties);
 }
@@ -123,6 +128,8 @@ TEST(PropertyAsCaptured, OnlyTheCopysSettingsReadInPlace) {
   settings = {};
   settings.expand_empty_elements = true;
   EXPECT_FALSE(detail::reads_as_captured_copy(settings));
+  detail::ReadAsCapturedOff off;  // the checks' switch
+  EXPECT_FALSE(detail::reads_as_captured_copy(xml::ReaderSettings{}));
 }
 
 }  // namespace property_as_captured_test
