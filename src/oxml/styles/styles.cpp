@@ -557,14 +557,28 @@ class OverrideMemo {
  public:
   static constexpr size_t kMaxOverrideMemoBytes = size_t{1} << 20;
 
-  std::shared_ptr<const TableStyleOverrideContent> find(const std::string& xml) const {
-    const auto it = contents_.find(xml);
-    return it == contents_.end() ? nullptr : it->second;
-  }
-  void remember(const std::string& xml, std::shared_ptr<const TableStyleOverrideContent> content) {
-    if (bytes_ + xml.size() > kMaxOverrideMemoBytes) return;
+  // What `xml` was read as, or `read()` (a Result<TableStyleOverrideContent,
+  // xml::OxmlError>) when it was not read before. The text is hashed once: a place for
+  // it is made while it is looked up, and given up when the reading fails.
+  template <typename Read>
+  Result<std::shared_ptr<const TableStyleOverrideContent>, xml::OxmlError> find_or_read(const std::string& xml,
+                                                                                      Read&& read) {
+    if (bytes_ + xml.size() > kMaxOverrideMemoBytes) {
+      const auto it = contents_.find(xml);
+      if (it != contents_.end()) return it->second;
+      TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read());
+      return std::make_shared<const TableStyleOverrideContent>(std::move(c));
+    }
+    const auto [it, fresh] = contents_.try_emplace(xml);
+    if (!fresh) return it->second;
+    Result<TableStyleOverrideContent, xml::OxmlError> c = read();
+    if (!c) {
+      contents_.erase(it);
+      return Err(std::move(c).error());
+    }
     bytes_ += xml.size();
-    contents_.emplace(xml, std::move(content));
+    it->second = std::make_shared<const TableStyleOverrideContent>(std::move(*c));
+    return it->second;
   }
 
  private:
@@ -585,12 +599,9 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
-  std::shared_ptr<const TableStyleOverrideContent> content = memo.find(o.xml);
-  if (content == nullptr) {
-    TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
-    content = std::make_shared<const TableStyleOverrideContent>(std::move(c));
-    memo.remember(o.xml, content);
-  }
+  TAVRO_ASSIGN_OR_RETURN(std::shared_ptr<const TableStyleOverrideContent> content, memo.find_or_read(o.xml, [&] {
+                           return read_table_style_override_content(o.xml, writer_prefixes());
+                         }));
   o.paragraph_properties = content->paragraph_properties;
   o.table_properties = content->table_properties;
   o.cell_properties = content->cell_properties;

@@ -2,15 +2,19 @@
 // whatever shortcut they take: declarations, rebound and late Word bindings, the default
 // namespace, repeated and malformed attributes, references, non-UTF-8 bytes, forbidden
 // characters, and tags past the attribute memo's limits; each with what the quick scan
-// says of it. Shared by tests/cpp/oxml/common/quick_tag_scan_test.cpp and
-// start_tag_reading_test.cpp.
+// says of it. Shared by tests/cpp/oxml/common/quick_tag_scan_test.cpp,
+// start_tag_reading_test.cpp, property_values_test.cpp and
+// tests/cpp/oxml/table/table_attribute_reading_test.cpp.
 #ifndef TAVRO_TESTS_OXML_COMMON_TRICKY_START_TAGS_H_
 #define TAVRO_TESTS_OXML_COMMON_TRICKY_START_TAGS_H_
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/str_cat.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/word_prefix_scope.h"
 
 namespace tavro::testing {
@@ -72,6 +76,34 @@ inline std::vector<StartTagCase> tricky_start_tags() {
       {"more attributes than the memo holds", seventeen, false},
       {"longer than the memo holds", str_cat({"w:p w:a=\"", std::string(2000, 'v'), "\""}), false},
   };
+}
+
+// Calls `check(tag, scope, bindings)` for every tricky tag (SCOPED_TRACE names it) under
+// scopes that name the Word namespace by w alone, by another prefix too, and by the
+// default namespace, with bindings and without; each three times: with the thread's
+// attribute memo empty, with the tag in it (left there by reading the tag's scope), and
+// with the memo off. For readers of a tag's attributes whose shortcuts must read as
+// their plain path.
+template <typename Check>
+void for_each_tricky_attribute_reading(Check&& check) {
+  const std::vector<std::vector<std::string>> scopes = {{"w"}, {"w", "x"}, {"", "w"}};
+  const std::vector<std::vector<oxml::NamespaceBinding>> bindings = {{}, {{"x", "urn:x"}, {"w14", "urn:w14"}}};
+  for (const StartTagCase& c : tricky_start_tags()) {
+    SCOPED_TRACE(c.name);
+    for (const std::vector<std::string>& entries : scopes) {
+      const oxml::WordPrefixScope scope(entries);
+      for (const std::vector<oxml::NamespaceBinding>& b : bindings) {
+        SCOPED_TRACE(str_cat({std::to_string(entries.size()), " Word prefixes, ", std::to_string(b.size()),
+                              " bindings"}));
+        oxml::detail::TagAttributeMemo::for_thread().forget();
+        check(c.tag, scope, b);
+        (void)oxml::extend_namespace_scope(c.tag, scope);
+        check(c.tag, scope, b);
+        oxml::detail::TagAttributeMemo::Off no_memo;
+        check(c.tag, scope, b);
+      }
+    }
+  }
 }
 
 }  // namespace tavro::testing

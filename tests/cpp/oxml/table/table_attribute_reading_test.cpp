@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/common/tricky_start_tags.h"
+
 namespace tavro::oxml {
 namespace table_attribute_reading_test {
 
@@ -26,6 +30,61 @@ TEST(TableShading, WordAttributesOnlyTheRestKept) {
   auto bad = read_shading_attributes("w:shd w:val=\"a\" w:val=\"b\"", {"w"}, {});
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::XmlAttr);
+}
+
+// The reader in two walks, as it once was: every value decoded and the Word val, color
+// and fill taken, then the rest collected from the tag again.
+Result<CT_Shd, xml::OxmlError> shading_in_two_walks(std::string_view tag, const WordPrefixScope& scope,
+                                                   const std::vector<NamespaceBinding>& bindings) {
+  CT_Shd shd;
+  shd.val_absent = true;
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& a, std::string value) -> detail::AttributeStep {
+    if (is_word_attribute(a.name, "val", scope)) {
+      shd.val = std::move(value);
+      shd.val_absent = false;
+    } else if (is_word_attribute(a.name, "color", scope)) {
+      shd.color = std::move(value);
+    } else if (is_word_attribute(a.name, "fill", scope)) {
+      shd.fill = std::move(value);
+    }
+    return Ok{};
+  }));
+  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"val", "color", "fill"}));
+  return shd;
+}
+
+void expect_alike(std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) {
+  const Result<CT_Shd, xml::OxmlError> one_walk = read_shading_attributes(tag, scope, bindings);
+  const Result<CT_Shd, xml::OxmlError> two_walks = shading_in_two_walks(tag, scope, bindings);
+  ASSERT_EQ(one_walk.ok(), two_walks.ok());
+  if (one_walk) {
+    EXPECT_TRUE(*one_walk == *two_walks);
+  } else {
+    EXPECT_EQ(one_walk.error().to_string(), two_walks.error().to_string());
+  }
+}
+
+// The tricky tags, and shading on them: references, a Word val under another prefix,
+// repeats, declarations, attributes outside Word, indentation, and values that fail to
+// decode before or after a malformed attribute.
+TEST(TableShading, ReadsAsItsTwoWalks) {
+  tavro::testing::for_each_tricky_attribute_reading(expect_alike);
+  const std::vector<NamespaceBinding> bindings = {{"x", "urn:x"}};
+  const std::string_view tags[] = {
+      "w:shd w:val=\"pct&#x32;5\" w:color=\"auto\" w:fill=\"FF0000\" w:themeFill=\"accent1\"",
+      "w:shd w:val=\"clear\" x:val=\"solid\" w:themeFillTint=\"99\"",
+      "w:shd\n\tw:fill=\"a\tb\"\n\tw:themeFill=\"c&amp;d\"",
+      "w:shd w:themeFill=\"bg1\" xmlns:y=\"urn:y\" y:fill=\"1\"",
+      "w:shd w:fill=\"&bogus;\" w:a=1",
+      "w:shd w:a=1 w:fill=\"&bogus;\"",
+  };
+  for (std::string_view tag : tags) {
+    SCOPED_TRACE(tag);
+    for (const WordPrefixScope& scope : {WordPrefixScope{"w"}, WordPrefixScope{"w", "x"}}) {
+      detail::TagAttributeMemo::for_thread().forget();
+      expect_alike(tag, scope, bindings);
+    }
+  }
 }
 
 TEST(AnyValAttribute, FirstValWhateverItsPrefix) {
