@@ -586,13 +586,13 @@ class OverrideMemo {
   size_t bytes_ = 0;
 };
 
-// `scope_checked`: the tag declares nothing and its scope is known to keep w and r.
-Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
-                                                    const std::vector<NamespaceBinding>& bindings,
-                                                    const WordPrefixScope& scope, bool scope_checked,
-                                                    OverrideMemo& memo) {
+// Reads into `o`, a fresh override in its style's list (on failure partly read: the
+// error ends the whole read). `scope_checked`: the tag declares nothing and its scope is
+// known to keep w and r.
+Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
+                                           const std::vector<NamespaceBinding>& bindings, const WordPrefixScope& scope,
+                                           bool scope_checked, OverrideMemo& memo, CT_TblStylePr& o) {
   if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
-  CT_TblStylePr o;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
   o.override_type = type.value_or("");
   TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(ev.content, scope, {"type"}));
@@ -606,7 +606,7 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   o.table_properties = content->table_properties;
   o.cell_properties = content->cell_properties;
   o.as_read = {o.xml, std::move(content)};
-  return o;
+  return Ok{};
 }
 
 // Steps through one w:style (its start tag just read, or an empty-element tag) into
@@ -767,11 +767,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       s.table_properties_xml = std::move(tblpr.text);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
-      TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o,
-                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits,
-                                           *parent.overrides));
+      CT_TblStylePr& o = s.table_style_overrides.emplace_back();
+      TAVRO_TRY(read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits, *parent.overrides, o));
       o.position = here;
-      s.table_style_overrides.push_back(std::move(o));
     } else {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
       retain(std::move(raw));
