@@ -104,12 +104,8 @@ Result<void, xml::OxmlError> read_border_edge_into(std::string_view tag, const W
     }
     return Ok{};
   }));
-  if (!untyped.collect_again()) {
-    edge.extra_attributes = untyped.take();
-    return Ok{};
-  }
   TAVRO_ASSIGN_OR_RETURN(edge.extra_attributes,
-                         collect_extra_attributes(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
+                         untyped.collected(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
   return Ok{};
 }
 

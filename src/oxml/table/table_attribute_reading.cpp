@@ -30,11 +30,7 @@ Result<CT_Shd, xml::OxmlError> read_shading_attributes(std::string_view tag, con
     }
     return Ok{};
   }));
-  if (!untyped.collect_again()) {
-    shd.extra_attributes = untyped.take();
-    return shd;
-  }
-  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"val", "color", "fill"}));
+  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, untyped.collected(tag, scope, bindings, {"val", "color", "fill"}));
   return shd;
 }
 

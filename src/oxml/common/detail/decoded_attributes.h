@@ -6,6 +6,7 @@
 #define TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -139,6 +140,15 @@ class UntypedWordAttributes {
   bool collect_again() const { return again_; }
   // The attributes kept, when it need not.
   std::vector<ExtraAttribute> take() { return std::move(kept_); }
+  // What collect_extra_attributes gives for the walk's tag: the attributes kept, or
+  // the collection made again. Its errors, which a walk that read the tag without
+  // fault never meets.
+  [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> collected(
+      std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
+      std::initializer_list<std::string_view> named) {
+    if (!again_) return take();
+    return collect_extra_attributes(tag, prefixes, bindings, named);
+  }
 
  private:
   std::vector<ExtraAttribute> kept_;

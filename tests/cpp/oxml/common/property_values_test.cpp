@@ -175,48 +175,11 @@ Result<CT_Shd, xml::OxmlError> shading_in_two_walks(std::string_view tag, const 
   return shd;
 }
 
-template <typename T>
-void expect_alike(const Result<T, xml::OxmlError>& one_walk, const Result<T, xml::OxmlError>& two_walks) {
-  ASSERT_EQ(one_walk.ok(), two_walks.ok());
-  if (one_walk) {
-    EXPECT_TRUE(*one_walk == *two_walks);
-  } else {
-    EXPECT_EQ(one_walk.error().to_string(), two_walks.error().to_string());
-  }
-}
-
-// The tricky tags, and the edge and shading attributes on them: typed values with
-// references, repeated and late typed attributes, declarations, a typed name outside
-// Word (which the collection keeps, declares, then drops) and values that fail to parse
-// before or after a malformed attribute.
+// The tricky tags and the typed attribute tags, read by the single walks and by the two
+// walks they replaced: the same model, or the same first error.
 TEST(SingleWalkReaders, ReadAsTheirTwoWalks) {
-  tavro::testing::for_each_tricky_attribute_reading(
-      [](std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) {
-        expect_alike(read_border_edge(tag, scope, bindings), border_edge_in_two_walks(tag, scope, bindings));
-        expect_alike(read_shading(tag, scope, bindings), shading_in_two_walks(tag, scope, bindings));
-      });
-  const std::vector<NamespaceBinding> bindings = {{"x", "urn:x"}};
-  const std::string_view tags[] = {
-      "w:top w:val=\"sin&#x67;le\" w:sz=\"&#x34;\" w:space=\"1\" w:color=\"&#x41;uto\" w:shadow=\"1\"",
-      "w:top w:val=\"nil\" w:val=\"single\"",
-      "w:top x:val=\"single\" w:val=\"nil\" w:themeColor=\"accent1\"",
-      "w:top x:fill=\"FF0000\" w:themeFill=\"bg1\"",
-      "w:top\n\tw:fill=\"a\tb\"\n\tw:themeFill=\"c&amp;d\"",
-      "w:top w:themeFill=\"bg1\" xmlns:y=\"urn:y\" y:fill=\"1\"",
-      "w:top xmlns:val=\"urn:v\" w:color=\"auto\"",
-      "w:top w:sz=\"-4\" w:a=1",
-      "w:top w:a=1 w:sz=\"-4\"",
-      "w:top w:sz=\"4\" w:color=\"&bogus;\"",
-      "w:top w:themeColor=\"&#1;\" w:sz=\"x\"",
-  };
-  for (std::string_view tag : tags) {
-    SCOPED_TRACE(tag);
-    for (const WordPrefixScope& scope : {WordPrefixScope{"w"}, WordPrefixScope{"w", "x"}}) {
-      detail::TagAttributeMemo::for_thread().forget();
-      expect_alike(read_border_edge(tag, scope, bindings), border_edge_in_two_walks(tag, scope, bindings));
-      expect_alike(read_shading(tag, scope, bindings), shading_in_two_walks(tag, scope, bindings));
-    }
-  }
+  tavro::testing::expect_tricky_readings_alike(read_border_edge, border_edge_in_two_walks);
+  tavro::testing::expect_tricky_readings_alike(read_shading, shading_in_two_walks);
 }
 
 TEST(ThemeColors, Slots) {

@@ -36,16 +36,16 @@ TEST(TableShading, WordAttributesOnlyTheRestKept) {
 // and fill taken, then the rest collected from the tag again.
 Result<CT_Shd, xml::OxmlError> shading_in_two_walks(std::string_view tag, const WordPrefixScope& scope,
                                                    const std::vector<NamespaceBinding>& bindings) {
-  CT_Shd shd;
-  shd.val_absent = true;
+  CT_Shd shd{.val_absent = true};
   TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& a, std::string value) -> detail::AttributeStep {
-    if (is_word_attribute(a.name, "val", scope)) {
-      shd.val = std::move(value);
-      shd.val_absent = false;
+    // No two of the three names are one attribute's: their order here does not matter.
+    if (is_word_attribute(a.name, "fill", scope)) {
+      shd.fill = std::move(value);
     } else if (is_word_attribute(a.name, "color", scope)) {
       shd.color = std::move(value);
-    } else if (is_word_attribute(a.name, "fill", scope)) {
-      shd.fill = std::move(value);
+    } else if (is_word_attribute(a.name, "val", scope)) {
+      shd.val = std::move(value);
+      shd.val_absent = false;
     }
     return Ok{};
   }));
@@ -53,38 +53,10 @@ Result<CT_Shd, xml::OxmlError> shading_in_two_walks(std::string_view tag, const 
   return shd;
 }
 
-void expect_alike(std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) {
-  const Result<CT_Shd, xml::OxmlError> one_walk = read_shading_attributes(tag, scope, bindings);
-  const Result<CT_Shd, xml::OxmlError> two_walks = shading_in_two_walks(tag, scope, bindings);
-  ASSERT_EQ(one_walk.ok(), two_walks.ok());
-  if (one_walk) {
-    EXPECT_TRUE(*one_walk == *two_walks);
-  } else {
-    EXPECT_EQ(one_walk.error().to_string(), two_walks.error().to_string());
-  }
-}
-
-// The tricky tags, and shading on them: references, a Word val under another prefix,
-// repeats, declarations, attributes outside Word, indentation, and values that fail to
-// decode before or after a malformed attribute.
+// The tricky tags and the typed attribute tags, read by the single walk and by the two
+// walks it replaced: the same model, or the same first error.
 TEST(TableShading, ReadsAsItsTwoWalks) {
-  tavro::testing::for_each_tricky_attribute_reading(expect_alike);
-  const std::vector<NamespaceBinding> bindings = {{"x", "urn:x"}};
-  const std::string_view tags[] = {
-      "w:shd w:val=\"pct&#x32;5\" w:color=\"auto\" w:fill=\"FF0000\" w:themeFill=\"accent1\"",
-      "w:shd w:val=\"clear\" x:val=\"solid\" w:themeFillTint=\"99\"",
-      "w:shd\n\tw:fill=\"a\tb\"\n\tw:themeFill=\"c&amp;d\"",
-      "w:shd w:themeFill=\"bg1\" xmlns:y=\"urn:y\" y:fill=\"1\"",
-      "w:shd w:fill=\"&bogus;\" w:a=1",
-      "w:shd w:a=1 w:fill=\"&bogus;\"",
-  };
-  for (std::string_view tag : tags) {
-    SCOPED_TRACE(tag);
-    for (const WordPrefixScope& scope : {WordPrefixScope{"w"}, WordPrefixScope{"w", "x"}}) {
-      detail::TagAttributeMemo::for_thread().forget();
-      expect_alike(tag, scope, bindings);
-    }
-  }
+  tavro::testing::expect_tricky_readings_alike(read_shading_attributes, shading_in_two_walks);
 }
 
 TEST(AnyValAttribute, FirstValWhateverItsPrefix) {
