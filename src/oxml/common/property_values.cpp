@@ -71,67 +71,42 @@ std::optional<std::string> theme_color_slot_value(const ThemeColorTable& table, 
 Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, const WordPrefixScope& prefixes,
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_BorderEdge edge;
+  TAVRO_TRY(read_border_edge_into(tag, prefixes, bindings, edge));
+  return edge;
+}
+
+Result<void, xml::OxmlError> read_border_edge_into(std::string_view tag, const WordPrefixScope& prefixes,
+                                                   const std::vector<NamespaceBinding>& bindings, CT_BorderEdge& edge) {
   edge.val_absent = true;
-  // The attributes beside the four typed here, kept as collect_extra_attributes keeps
-  // them while all are Word attributes (w:themeColor and the like): a copy of each with
-  // its decoded value. A name that might declare a namespace, or one outside Word,
-  // needs the declarations the full collection adds, so the tag is walked again for it
-  // (that walk can fail only where this one already has).
-  std::vector<ExtraAttribute> kept;
-  bool collect_again = false;
-  // Every value is decoded first: one that does not decode fails the read whatever
-  // the attribute is. A value that decodes as itself (nearly all: "single", "4",
-  // "auto") is looked at where it stands and copied only where the edge keeps it.
-  std::string decoded;
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
-    std::string_view value = attr.value;
-    if (!attribute_decodes_as_itself(value)) {
-      TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(value));
-      value = decoded;
-    }
-    if (attr.name.size() >= 5 && std::memcmp(attr.name.data(), "xmlns", 5) == 0) collect_again = true;
-    // A Word attribute: a Word prefix before the name's first colon; its local name
-    // is what follows that colon (is_word_attribute, asked once).
-    size_t colon = 0;
-    while (colon < attr.name.size() && attr.name[colon] != ':') ++colon;
-    const bool word = colon < attr.name.size() && detail::is_word_prefix(attr.name.substr(0, colon), prefixes);
-    const std::string_view local = word ? attr.name.substr(colon + 1) : std::string_view();
-    // Comparisons of a fixed size, made in place.
-    const auto is = [&]<size_t N>(const char (&name)[N]) {
-      return local.size() == N - 1 && std::memcmp(local.data(), name, N - 1) == 0;
-    };
-    if (word && is("val")) {
+  detail::UntypedWordAttributes untyped;
+  TAVRO_TRY(detail::for_each_decoded_attribute_view(tag, prefixes, [&](const detail::DecodedAttribute& a) -> detail::AttributeStep {
+    untyped.note(a);
+    if (a.is("val")) {
       edge.val_absent = false;
-      if (std::optional<ST_Border> v = st_border_from_token(value)) {
+      if (std::optional<ST_Border> v = st_border_from_token(a.value)) {
         // "nil" is None, and keeps its spelling so that the edge goes back as it came.
         edge.val = *v;
         edge.val_token.reset();
-        if (value.size() == 3 && std::memcmp(value.data(), "nil", 3) == 0) edge.val_token.emplace(value);
+        if (a.value.size() == 3 && std::memcmp(a.value.data(), "nil", 3) == 0) edge.val_token.emplace(a.value);
       } else {
-        edge.val_token.emplace(value);  // "invalid ST_Border: {}" is not an error here
+        edge.val_token.emplace(a.value);  // "invalid ST_Border: {}" is not an error here
       }
-    } else if (word && is("sz")) {
-      TAVRO_ASSIGN_OR_RETURN(uint32_t sz, parse_u32_value(value));
+    } else if (a.is("sz")) {
+      TAVRO_ASSIGN_OR_RETURN(uint32_t sz, parse_u32_value(a.value));
       edge.sz = sz;
-    } else if (word && is("space")) {
-      TAVRO_ASSIGN_OR_RETURN(uint32_t space, parse_u32_value(value));
+    } else if (a.is("space")) {
+      TAVRO_ASSIGN_OR_RETURN(uint32_t space, parse_u32_value(a.value));
       edge.space = space;
-    } else if (word && is("color")) {
-      edge.color.emplace(value);
-    } else if (word && !collect_again) {
-      kept.push_back(ExtraAttribute{attr.name, value, true});
+    } else if (a.is("color")) {
+      edge.color.emplace(a.value);
     } else {
-      collect_again = true;
+      untyped.keep(a);
     }
     return Ok{};
   }));
-  if (!collect_again) {
-    edge.extra_attributes = std::move(kept);
-    return edge;
-  }
   TAVRO_ASSIGN_OR_RETURN(edge.extra_attributes,
-                         collect_extra_attributes(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
-  return edge;
+                         untyped.collected(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
+  return Ok{};
 }
 
 void write_border_edge_attributes(const CT_BorderEdge& edge, xml::Writer& writer) {
@@ -148,21 +123,30 @@ Result<CT_Shd, xml::OxmlError> read_shading(std::string_view tag, const WordPref
                                            const std::vector<NamespaceBinding>& bindings) {
   CT_Shd shd;
   shd.val_absent = true;
-  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
+  // What the three fields do not hold (w:themeFill, w:themeFillTint, ...) is kept, as
+  // collect_all_attributes keeps it less any val, color or fill by local name.
+  detail::UntypedWordAttributes untyped;
+  TAVRO_TRY(detail::for_each_decoded_attribute_view(tag, prefixes, [&](const detail::DecodedAttribute& a) -> detail::AttributeStep {
+    untyped.note(a);
     // By local name whatever the prefix: a fill of any namespace counts as w:fill.
-    const std::string_view local = xml::local_name(attr.name);
+    const std::string_view local = xml::local_name(a.name);
     if (local == "val") {
-      shd.val = std::move(value);
+      shd.val.assign(a.value);
       shd.val_absent = false;
     } else if (local == "color") {
-      shd.color = std::move(value);
+      shd.color.emplace(a.value);
     } else if (local == "fill") {
-      shd.fill = std::move(value);
+      shd.fill.emplace(a.value);
+    } else {
+      untyped.keep(a);
     }
     return Ok{};
   }));
-  // What the three fields do not hold (w:themeFill, w:themeFillTint, ...) is kept; the
-  // local-name rule above means no val, color or fill of any prefix counts as extra.
+  if (!untyped.collect_again()) {
+    shd.extra_attributes = untyped.take();
+    return shd;
+  }
+  // The local-name rule above means no val, color or fill of any prefix counts as extra.
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_all_attributes(tag, prefixes, bindings));
   std::erase_if(extra, [](const ExtraAttribute& e) {
     if (is_namespace_declaration(e.name)) return false;

@@ -126,6 +126,13 @@ std::optional<std::string> theme_color_slot_value(const ThemeColorTable& table, 
 [[nodiscard]] Result<CT_BorderEdge, xml::OxmlError> read_border_edge(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings);
 
+// The same into `edge`, a fresh edge, read in place: a container fills its own slot
+// instead of moving a returned edge into it. On failure `edge` is partly read.
+[[nodiscard]] Result<void, xml::OxmlError> read_border_edge_into(std::string_view tag,
+                                                                const WordPrefixScope& prefixes,
+                                                                const std::vector<NamespaceBinding>& bindings,
+                                                                CT_BorderEdge& edge);
+
 // Appends to the start tag that `writer` is building (after begin_tag): "w:val" (the
 // kept token when the style was outside ST_Border, so art borders survive), "w:sz",
 // "w:space" and "w:color" when present, then the kept extra attributes. The writer

@@ -55,8 +55,8 @@ Result<CT_PBdr, xml::OxmlError> read_paragraph_borders(xml::Reader& reader, cons
         if (is_word_qname(ev.name, xml::local_name(ev.name), child)) slot = pbdr_edge_slot(xml::local_name(ev.name));
         if (ev.is_empty() && slot) {
           flush(*slot);
-          TAVRO_ASSIGN_OR_RETURN(CT_BorderEdge edge, read_border_edge(ev.content, child, bindings));
-          edge_of(borders, *slot) = std::move(edge);
+          // An error ends the whole read, so the half-read edge in place is never seen.
+          TAVRO_TRY(read_border_edge_into(ev.content, child, bindings, edge_of(borders, *slot).emplace()));
           return Ok{};
         }
         TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));

@@ -557,14 +557,28 @@ class OverrideMemo {
  public:
   static constexpr size_t kMaxOverrideMemoBytes = size_t{1} << 20;
 
-  std::shared_ptr<const TableStyleOverrideContent> find(const std::string& xml) const {
-    const auto it = contents_.find(xml);
-    return it == contents_.end() ? nullptr : it->second;
-  }
-  void remember(const std::string& xml, std::shared_ptr<const TableStyleOverrideContent> content) {
-    if (bytes_ + xml.size() > kMaxOverrideMemoBytes) return;
+  // What `xml` was read as, or `read()` (a Result<TableStyleOverrideContent,
+  // xml::OxmlError>) when it was not read before. The text is hashed once: a place for
+  // it is made while it is looked up, and given up when the reading fails.
+  template <typename Read>
+  Result<std::shared_ptr<const TableStyleOverrideContent>, xml::OxmlError> find_or_read(const std::string& xml,
+                                                                                      Read&& read) {
+    if (bytes_ + xml.size() > kMaxOverrideMemoBytes) {
+      const auto it = contents_.find(xml);
+      if (it != contents_.end()) return it->second;
+      TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read());
+      return std::make_shared<const TableStyleOverrideContent>(std::move(c));
+    }
+    const auto [it, fresh] = contents_.try_emplace(xml);
+    if (!fresh) return it->second;
+    Result<TableStyleOverrideContent, xml::OxmlError> c = read();
+    if (!c) {
+      contents_.erase(it);
+      return Err(std::move(c).error());
+    }
     bytes_ += xml.size();
-    contents_.emplace(xml, std::move(content));
+    it->second = std::make_shared<const TableStyleOverrideContent>(std::move(*c));
+    return it->second;
   }
 
  private:
@@ -572,30 +586,27 @@ class OverrideMemo {
   size_t bytes_ = 0;
 };
 
-// `scope_checked`: the tag declares nothing and its scope is known to keep w and r.
-Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
-                                                    const std::vector<NamespaceBinding>& bindings,
-                                                    const WordPrefixScope& scope, bool scope_checked,
-                                                    OverrideMemo& memo) {
+// Reads into `o`, a fresh override in its style's list (on failure partly read: the
+// error ends the whole read). `scope_checked`: the tag declares nothing and its scope is
+// known to keep w and r.
+Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
+                                           const std::vector<NamespaceBinding>& bindings, const WordPrefixScope& scope,
+                                           bool scope_checked, OverrideMemo& memo, CT_TblStylePr& o) {
   if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
-  CT_TblStylePr o;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
   o.override_type = type.value_or("");
   TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(ev.content, scope, {"type"}));
   TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
-  std::shared_ptr<const TableStyleOverrideContent> content = memo.find(o.xml);
-  if (content == nullptr) {
-    TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
-    content = std::make_shared<const TableStyleOverrideContent>(std::move(c));
-    memo.remember(o.xml, content);
-  }
+  TAVRO_ASSIGN_OR_RETURN(std::shared_ptr<const TableStyleOverrideContent> content, memo.find_or_read(o.xml, [&] {
+                           return read_table_style_override_content(o.xml, writer_prefixes());
+                         }));
   o.paragraph_properties = content->paragraph_properties;
   o.table_properties = content->table_properties;
   o.cell_properties = content->cell_properties;
   o.as_read = {o.xml, std::move(content)};
-  return o;
+  return Ok{};
 }
 
 // Steps through one w:style (its start tag just read, or an empty-element tag) into
@@ -756,11 +767,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       s.table_properties_xml = std::move(tblpr.text);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
-      TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o,
-                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits,
-                                           *parent.overrides));
+      CT_TblStylePr& o = s.table_style_overrides.emplace_back();
+      TAVRO_TRY(read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits, *parent.overrides, o));
       o.position = here;
-      s.table_style_overrides.push_back(std::move(o));
     } else {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
       retain(std::move(raw));

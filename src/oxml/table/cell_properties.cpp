@@ -15,6 +15,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/table/table_attribute_reading.h"
 #include "xml/attributes.h"
+#include "xml/capture.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
@@ -119,17 +120,23 @@ Result<CT_TcPr, xml::OxmlError> read_table_cell_properties(xml::Reader& reader, 
         const ChildSlot c = classify_cell_property_child(ev.name, running, child);
         running = c.running;
         if (ev.is_start() && is_word_qname(ev.name, "tcBorders", child)) {
-          TAVRO_ASSIGN_OR_RETURN(cell.borders, detail::read_border_set(reader, ev.content, scope, child, bindings));
-          return Ok{};
+          // An error ends the whole read, so the half-read set in place is never seen.
+          return detail::read_border_set_into(reader, ev.content, scope, child, bindings, cell.borders.emplace());
         }
         if (ev.is_start() && is_word_qname(ev.name, "tcMar", child)) {
           TAVRO_ASSIGN_OR_RETURN(cell.cell_margin, detail::read_margin_set(reader, ev.content, scope, child, bindings));
           return Ok{};
         }
+        // An empty-element child is written back for keeping only when it is not
+        // modelled, where nothing can be bound in it: with no bindings to complete it
+        // with, the writing cannot fail, so the modelling may come first.
+        const bool write_when_kept = ev.is_empty() && bindings.empty();
         std::string fragment;
         bool try_model = true;
         if (ev.is_empty()) {
-          TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
+          if (!write_when_kept) {
+            TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
+          }
         } else {
           TAVRO_ASSIGN_OR_RETURN(fragment, detail::capture_completed(reader, ev, bindings));
           TAVRO_ASSIGN_OR_RETURN(try_model, fragment_has_no_content(fragment));
@@ -138,6 +145,7 @@ Result<CT_TcPr, xml::OxmlError> read_table_cell_properties(xml::Reader& reader, 
           TAVRO_ASSIGN_OR_RETURN(bool taken, apply_cell_property_child(ev.content, cell, child, bindings));
           if (taken) return Ok{};
         }
+        if (write_when_kept) fragment = xml::serialize_empty_element(ev.content);  // serialize_completed without bindings
         cell.extra_xml.push_back({c.slot, std::move(fragment)});
         return Ok{};
       }));

@@ -15,19 +15,22 @@ Result<CT_Shd, xml::OxmlError> read_shading_attributes(std::string_view tag, con
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_Shd shd;
   shd.val_absent = true;
-  TAVRO_TRY(detail::for_each_decoded_attribute(
-      tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
-        if (is_word_attribute(attr.name, "val", scope)) {
-          shd.val = std::move(value);
-          shd.val_absent = false;
-        } else if (is_word_attribute(attr.name, "color", scope)) {
-          shd.color = std::move(value);
-        } else if (is_word_attribute(attr.name, "fill", scope)) {
-          shd.fill = std::move(value);
-        }
-        return Ok{};
-      }));
-  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"val", "color", "fill"}));
+  detail::UntypedWordAttributes untyped;
+  TAVRO_TRY(detail::for_each_decoded_attribute_view(tag, scope, [&](const detail::DecodedAttribute& a) -> detail::AttributeStep {
+    untyped.note(a);
+    if (a.is("val")) {
+      shd.val.assign(a.value);
+      shd.val_absent = false;
+    } else if (a.is("color")) {
+      shd.color.emplace(a.value);
+    } else if (a.is("fill")) {
+      shd.fill.emplace(a.value);
+    } else {
+      untyped.keep(a);
+    }
+    return Ok{};
+  }));
+  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, untyped.collected(tag, scope, bindings, {"val", "color", "fill"}));
   return shd;
 }
 

@@ -26,19 +26,26 @@ std::optional<CT_BorderEdge>* edge_field(CT_TblBorders& b, std::string_view loca
 Result<CT_TblBorders, xml::OxmlError> read_table_borders(xml::Reader& reader, const WordPrefixScope& scope,
                                                         const std::vector<NamespaceBinding>& bindings) {
   CT_TblBorders borders;
+  TAVRO_TRY(read_table_borders_into(reader, scope, bindings, borders));
+  return borders;
+}
+
+Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const WordPrefixScope& scope,
+                                                     const std::vector<NamespaceBinding>& bindings,
+                                                     CT_TblBorders& borders) {
   // The border rule: every edge name is modelled, whatever its attributes.
   TAVRO_TRY(detail::read_edge_set(
       reader, scope, bindings, borders.extra_xml,
       [&](const xml::Event& ev, std::string_view local, const WordPrefixScope& child) -> Result<bool, xml::OxmlError> {
         std::optional<CT_BorderEdge>* field = edge_field(borders, local);
         if (field == nullptr) return false;
-        TAVRO_ASSIGN_OR_RETURN(CT_BorderEdge edge, read_border_edge(ev.content, child, bindings));
-        *field = std::move(edge);
+        // An error ends the whole read, so the half-read edge in place is never seen.
+        TAVRO_TRY(read_border_edge_into(ev.content, child, bindings, field->emplace()));
         if (field == &borders.left) borders.left_is_start = local == "start";
         if (field == &borders.right) borders.right_is_end = local == "end";
         return true;
       }));
-  return borders;
+  return Ok{};
 }
 
 }  // namespace tavro::oxml

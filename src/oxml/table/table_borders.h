@@ -50,6 +50,11 @@ struct CT_TblBorders {
 [[nodiscard]] Result<CT_TblBorders, xml::OxmlError> read_table_borders(xml::Reader& reader,
                                                                       const WordPrefixScope& scope,
                                                                       const std::vector<NamespaceBinding>& bindings);
+// The same into `borders`, a fresh set, read in place. On failure `borders` is partly
+// read.
+[[nodiscard]] Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const WordPrefixScope& scope,
+                                                                  const std::vector<NamespaceBinding>& bindings,
+                                                                  CT_TblBorders& borders);
 
 }  // namespace tavro::oxml
 

@@ -65,7 +65,8 @@ class TablePropertiesReader {
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child, size_t slot) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tblBorders")) {
-      TAVRO_ASSIGN_OR_RETURN(rec_.borders, detail::read_border_set(reader_, ev.content, scope_, child, bindings_));
+      // An error ends the whole read, so the half-read set in place is never seen.
+      TAVRO_TRY(detail::read_border_set_into(reader_, ev.content, scope_, child, bindings_, rec_.borders.emplace()));
       return Ok{};
     }
     if (is("tblCellMar")) {

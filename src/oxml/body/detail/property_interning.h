@@ -154,9 +154,12 @@ template <class T, class Read>
                                                                    Read&& read) {
   constexpr size_t kType = interned_index<T>();
   InternTable* table = current_intern_table();
+  // The set read is boxed straight from the result: a property set is kilobytes, and a
+  // move of it out of the result first cost as much again as the boxing.
   if (table == nullptr) {
-    TAVRO_ASSIGN_OR_RETURN(T value, read());
-    return BoxedOptional<T>(std::move(value));
+    Result<T, xml::OxmlError> value = read();
+    if (!value) return Err(std::move(value).error());
+    return BoxedOptional<T>(std::move(*value));
   }
   const InternProbe probe = table->probe(reader, start, kType, scope, bindings);
   if (probe.found != nullptr) {
@@ -164,8 +167,9 @@ template <class T, class Read>
     reader.settings() = probe.found_after;
     return std::get<kType>(*probe.found);
   }
-  TAVRO_ASSIGN_OR_RETURN(T value, read());
-  BoxedOptional<T> box(std::move(value));
+  Result<T, xml::OxmlError> value = read();
+  if (!value) return Err(std::move(value).error());
+  BoxedOptional<T> box(std::move(*value));
   if (probe.usable) table->remember(probe, reader, scope, bindings, InternedBox(std::in_place_index<kType>, box));
   return box;
 }

@@ -122,6 +122,19 @@ template <typename ReadChildren>
   return set;
 }
 
+// The same into `set`, a fresh set filled in place by `read_children_into(set)` (a
+// Result<void, xml::OxmlError>), for a set that would otherwise be moved out of a
+// Result and into its container's slot. On failure `set` is partly read.
+template <typename Set, typename ReadChildrenInto>
+[[nodiscard]] Result<void, xml::OxmlError> read_container_with_attributes_into(
+    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings, Set& set,
+    ReadChildrenInto&& read_children_into) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, scope, bindings));
+  TAVRO_TRY(read_children_into(set));
+  set.attributes = std::move(own);
+  return Ok{};
+}
+
 }  // namespace tavro::oxml::detail
 
 #endif  // TAVRO_OXML_COMMON_DETAIL_CHILD_WALK_H_

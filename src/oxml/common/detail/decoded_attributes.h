@@ -5,14 +5,18 @@
 #ifndef TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 #define TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 
+#include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/result.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
@@ -72,6 +76,84 @@ template <typename Take>
     return take(attr, std::move(value));
   });
 }
+
+// An attribute as a reader that walks its tag once sees it: the value decoded, and, when
+// the bytes before the name's first colon are a Word prefix, the local name after that
+// colon (is_word_attribute, asked once). The views last until the walk's next step.
+struct DecodedAttribute {
+  std::string_view name;   // as written
+  std::string_view value;  // decoded
+  bool word = false;       // a Word attribute
+  std::string_view local;  // after the first colon when `word`; empty otherwise
+
+  // Comparisons of a fixed size, made in place: the readers ask several per attribute.
+  template <size_t N>
+  bool is(const char (&known)[N]) const {
+    return word && local.size() == N - 1 && std::memcmp(local.data(), known, N - 1) == 0;
+  }
+};
+
+// Calls `take(attribute)` (a DecodedAttribute; `take` returns AttributeStep) for each
+// attribute of `tag` in order, every value decoded before `take` looks at its name, as
+// for_each_decoded_attribute: one value that does not decode fails the walk whatever
+// the attribute is. A value that decodes as itself (nearly all: "single", "4", "auto")
+// is looked at where it stands, so only what a reader keeps is copied. Fails as
+// for_each_decoded_attribute.
+template <typename Take>
+[[nodiscard]] Result<void, xml::OxmlError> for_each_decoded_attribute_view(std::string_view tag,
+                                                                           const WordPrefixScope& prefixes,
+                                                                           Take&& take) {
+  std::string decoded;
+  return detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> AttributeStep {
+    DecodedAttribute a{attr.name, attr.value};
+    if (!attribute_decodes_as_itself(a.value)) {
+      TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(a.value));
+      a.value = decoded;
+    }
+    size_t colon = 0;
+    while (colon < a.name.size() && a.name[colon] != ':') ++colon;
+    a.word = colon < a.name.size() && is_word_prefix(a.name.substr(0, colon), prefixes);
+    if (a.word) a.local = a.name.substr(colon + 1);
+    return take(a);
+  });
+}
+
+// The attributes a single-walk reader does not type, kept as collect_extra_attributes
+// keeps them while every attribute of the tag is a Word attribute (w:themeFill and the
+// like): a copy of each with its decoded value, in order. A name that might declare a
+// namespace, or one outside Word, needs the declarations the full collection adds; the
+// reader then collects again from the tag (a walk that can fail only where the first
+// one already has), and nothing more is copied here.
+class UntypedWordAttributes {
+ public:
+  // Every attribute of the tag goes through note, those the reader types too: a
+  // collection that keeps a typed attribute outside Word (and then drops it) has
+  // declared its prefix all the same.
+  void note(const DecodedAttribute& a) {
+    if (!a.word || (a.name.size() >= 5 && std::memcmp(a.name.data(), "xmlns", 5) == 0)) again_ = true;
+  }
+  // An attribute the reader does not type, after note.
+  void keep(const DecodedAttribute& a) {
+    if (!again_) kept_.push_back(ExtraAttribute{a.name, a.value, true});
+  }
+  // Whether the tag must be collected again.
+  bool collect_again() const { return again_; }
+  // The attributes kept, when it need not.
+  std::vector<ExtraAttribute> take() { return std::move(kept_); }
+  // What collect_extra_attributes gives for the walk's tag: the attributes kept, or
+  // the collection made again. Its errors, which a walk that read the tag without
+  // fault never meets.
+  [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> collected(
+      std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
+      std::initializer_list<std::string_view> named) {
+    if (!again_) return take();
+    return collect_extra_attributes(tag, prefixes, bindings, named);
+  }
+
+ private:
+  std::vector<ExtraAttribute> kept_;
+  bool again_ = false;
+};
 
 // The decoded value of the first Word attribute named `local` (see is_word_attribute),
 // or nothing. The walk stops there: a malformed attribute after it is not met. Fails

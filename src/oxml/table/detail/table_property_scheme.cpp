@@ -36,11 +36,14 @@ Result<Set, xml::OxmlError> read_set(xml::Reader& reader, std::string_view tag, 
 
 }  // namespace
 
-Result<CT_TblBorders, xml::OxmlError> read_border_set(xml::Reader& reader, std::string_view tag,
-                                                      const WordPrefixScope& container_scope,
-                                                      const WordPrefixScope& child_scope,
-                                                      const std::vector<NamespaceBinding>& bindings) {
-  return read_set<CT_TblBorders>(reader, tag, container_scope, child_scope, bindings, read_table_borders);
+Result<void, xml::OxmlError> read_border_set_into(xml::Reader& reader, std::string_view tag,
+                                                  const WordPrefixScope& container_scope,
+                                                  const WordPrefixScope& child_scope,
+                                                  const std::vector<NamespaceBinding>& bindings, CT_TblBorders& set) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inside, child_bindings(tag, container_scope, bindings));
+  return read_container_with_attributes_into(tag, child_scope, bindings, set, [&](CT_TblBorders& into) {
+    return read_table_borders_into(reader, child_scope, inside, into);
+  });
 }
 
 Result<CT_TblCellMar, xml::OxmlError> read_margin_set(xml::Reader& reader, std::string_view tag,

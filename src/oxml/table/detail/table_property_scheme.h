@@ -29,10 +29,12 @@ namespace tavro::oxml::detail {
 void apply_jc_value(std::optional<std::string> value, std::optional<ST_Jc>& jc, std::optional<std::string>& token);
 
 // Border and margin sets read after their start tag `tag`, with the tag's attributes.
-// `child_scope` is the tag's own scope.
-[[nodiscard]] Result<CT_TblBorders, xml::OxmlError> read_border_set(
+// `child_scope` is the tag's own scope. A border set is read into `set`, a fresh set in
+// its container's slot (a table style's overrides hold hundreds); on failure it is
+// partly read.
+[[nodiscard]] Result<void, xml::OxmlError> read_border_set_into(
     xml::Reader& reader, std::string_view tag, const WordPrefixScope& container_scope,
-    const WordPrefixScope& child_scope, const std::vector<NamespaceBinding>& bindings);
+    const WordPrefixScope& child_scope, const std::vector<NamespaceBinding>& bindings, CT_TblBorders& set);
 [[nodiscard]] Result<CT_TblCellMar, xml::OxmlError> read_margin_set(
     xml::Reader& reader, std::string_view tag, const WordPrefixScope& container_scope,
     const WordPrefixScope& child_scope, const std::vector<NamespaceBinding>& bindings);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/tricky_start_tags.h"
 
 namespace tavro::oxml {
 namespace property_values_test {
@@ -121,6 +123,63 @@ TEST(Shading, Reading) {
   EXPECT_EQ(any->fill, "FF0000");
   EXPECT_EQ(any->color, "auto");
   EXPECT_EQ(any->extra_attributes, (std::vector<ExtraAttribute>{{"w:themeFill", "bg1", true}}));
+}
+
+// The readers in two walks, as they once were: every value decoded and the typed ones
+// taken, then the rest collected from the tag again. The single walks must read alike.
+Result<CT_BorderEdge, xml::OxmlError> border_edge_in_two_walks(std::string_view tag, const WordPrefixScope& prefixes,
+                                                              const std::vector<NamespaceBinding>& bindings) {
+  CT_BorderEdge edge;
+  edge.val_absent = true;
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& a, std::string value) -> detail::AttributeStep {
+    if (is_word_attribute(a.name, "val", prefixes)) {
+      edge.val_absent = false;
+      edge.val_token.reset();
+      if (std::optional<ST_Border> v = st_border_from_token(value)) edge.val = *v;
+      if (!st_border_from_token(value) || value == "nil") edge.val_token = value;
+    } else if (is_word_attribute(a.name, "sz", prefixes)) {
+      TAVRO_ASSIGN_OR_RETURN(edge.sz, parse_u32_value(value));
+    } else if (is_word_attribute(a.name, "space", prefixes)) {
+      TAVRO_ASSIGN_OR_RETURN(edge.space, parse_u32_value(value));
+    } else if (is_word_attribute(a.name, "color", prefixes)) {
+      edge.color = std::move(value);
+    }
+    return Ok{};
+  }));
+  TAVRO_ASSIGN_OR_RETURN(edge.extra_attributes,
+                         collect_extra_attributes(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
+  return edge;
+}
+
+Result<CT_Shd, xml::OxmlError> shading_in_two_walks(std::string_view tag, const WordPrefixScope& prefixes,
+                                                   const std::vector<NamespaceBinding>& bindings) {
+  CT_Shd shd;
+  shd.val_absent = true;
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& a, std::string value) -> detail::AttributeStep {
+    const std::string_view local = xml::local_name(a.name);
+    if (local == "val") {
+      shd.val = std::move(value);
+      shd.val_absent = false;
+    } else if (local == "color") {
+      shd.color = std::move(value);
+    } else if (local == "fill") {
+      shd.fill = std::move(value);
+    }
+    return Ok{};
+  }));
+  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, collect_all_attributes(tag, prefixes, bindings));
+  std::erase_if(shd.extra_attributes, [](const ExtraAttribute& e) {
+    const std::string_view local = xml::local_name(e.name);
+    return !is_namespace_declaration(e.name) && (local == "val" || local == "color" || local == "fill");
+  });
+  return shd;
+}
+
+// The tricky tags and the typed attribute tags, read by the single walks and by the two
+// walks they replaced: the same model, or the same first error.
+TEST(SingleWalkReaders, ReadAsTheirTwoWalks) {
+  tavro::testing::expect_tricky_readings_alike(read_border_edge, border_edge_in_two_walks);
+  tavro::testing::expect_tricky_readings_alike(read_shading, shading_in_two_walks);
 }
 
 TEST(ThemeColors, Slots) {

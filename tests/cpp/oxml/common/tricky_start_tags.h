@@ -2,16 +2,23 @@
 // whatever shortcut they take: declarations, rebound and late Word bindings, the default
 // namespace, repeated and malformed attributes, references, non-UTF-8 bytes, forbidden
 // characters, and tags past the attribute memo's limits; each with what the quick scan
-// says of it. Shared by tests/cpp/oxml/common/quick_tag_scan_test.cpp and
-// start_tag_reading_test.cpp.
+// says of it. Shared by tests/cpp/oxml/common/quick_tag_scan_test.cpp,
+// start_tag_reading_test.cpp, property_values_test.cpp and
+// tests/cpp/oxml/table/table_attribute_reading_test.cpp.
 #ifndef TAVRO_TESTS_OXML_COMMON_TRICKY_START_TAGS_H_
 #define TAVRO_TESTS_OXML_COMMON_TRICKY_START_TAGS_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/result.h"
 #include "core/str_cat.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "xml/oxml_error.h"
 
 namespace tavro::testing {
 
@@ -72,6 +79,84 @@ inline std::vector<StartTagCase> tricky_start_tags() {
       {"more attributes than the memo holds", seventeen, false},
       {"longer than the memo holds", str_cat({"w:p w:a=\"", std::string(2000, 'v'), "\""}), false},
   };
+}
+
+// Tags whose typed attributes (those of a border edge and of shading) the single-walk
+// readers take as they go: typed values with references, repeated and late typed
+// attributes, a typed name outside Word (which a collection keeps, declares, then
+// drops), declarations, indentation, and values that fail to parse or decode before or
+// after a malformed attribute.
+inline std::vector<std::string_view> tricky_typed_attribute_tags() {
+  return {
+      "w:top w:val=\"sin&#x67;le\" w:sz=\"&#x34;\" w:space=\"1\" w:color=\"&#x41;uto\" w:shadow=\"1\"",
+      "w:top w:val=\"nil\" w:val=\"single\"",
+      "w:top x:val=\"single\" w:val=\"nil\" w:themeColor=\"accent1\"",
+      "w:top x:fill=\"FF0000\" w:themeFill=\"bg1\"",
+      "w:top\n\tw:fill=\"a\tb\"\n\tw:themeFill=\"c&amp;d\"",
+      "w:top w:themeFill=\"bg1\" xmlns:y=\"urn:y\" y:fill=\"1\"",
+      "w:top xmlns:val=\"urn:v\" w:color=\"auto\"",
+      "w:top w:sz=\"-4\" w:a=1",
+      "w:top w:a=1 w:sz=\"-4\"",
+      "w:top w:sz=\"4\" w:color=\"&bogus;\"",
+      "w:top w:themeColor=\"&#1;\" w:sz=\"x\"",
+      "w:shd w:val=\"pct&#x32;5\" w:color=\"auto\" w:fill=\"FF0000\" w:themeFill=\"accent1\"",
+      "w:shd w:val=\"clear\" x:val=\"solid\" w:themeFillTint=\"99\"",
+      "w:shd\n\tw:fill=\"a\tb\"\n\tw:themeFill=\"c&amp;d\"",
+      "w:shd w:themeFill=\"bg1\" xmlns:y=\"urn:y\" y:fill=\"1\"",
+      "w:shd w:fill=\"&bogus;\" w:a=1",
+      "w:shd w:a=1 w:fill=\"&bogus;\"",
+  };
+}
+
+// Calls `check(tag, scope, bindings)` for every tricky tag and typed attribute tag
+// (SCOPED_TRACE names it) under scopes that name the Word namespace by w alone, by
+// another prefix too, and by the default namespace, with bindings and without; each
+// three times: with the thread's attribute memo empty, with the tag in it (left there by
+// reading the tag's scope), and with the memo off. For readers of a tag's attributes
+// whose shortcuts must read as their plain path.
+template <typename Check>
+void for_each_tricky_attribute_reading(Check&& check) {
+  const std::vector<std::vector<std::string>> scopes = {{"w"}, {"w", "x"}, {"", "w"}};
+  const std::vector<std::vector<oxml::NamespaceBinding>> bindings = {{}, {{"x", "urn:x"}, {"w14", "urn:w14"}}};
+  std::vector<StartTagCase> cases = tricky_start_tags();
+  for (std::string_view tag : tricky_typed_attribute_tags()) cases.push_back({std::string(tag), std::string(tag), false});
+  for (const StartTagCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::vector<std::string>& entries : scopes) {
+      const oxml::WordPrefixScope scope(entries);
+      for (const std::vector<oxml::NamespaceBinding>& b : bindings) {
+        SCOPED_TRACE(str_cat({std::to_string(entries.size()), " Word prefixes, ", std::to_string(b.size()),
+                              " bindings"}));
+        oxml::detail::TagAttributeMemo::for_thread().forget();
+        check(c.tag, scope, b);
+        (void)oxml::extend_namespace_scope(c.tag, scope);
+        check(c.tag, scope, b);
+        oxml::detail::TagAttributeMemo::Off no_memo;
+        check(c.tag, scope, b);
+      }
+    }
+  }
+}
+
+// Two readings of one tag agree: both give equal values, or both fail with one text.
+template <typename T>
+void expect_read_alike(const Result<T, xml::OxmlError>& one, const Result<T, xml::OxmlError>& other) {
+  ASSERT_EQ(one.ok(), other.ok());
+  if (one) {
+    EXPECT_TRUE(*one == *other);
+  } else {
+    EXPECT_EQ(one.error().to_string(), other.error().to_string());
+  }
+}
+
+// Over every tricky attribute reading, `one_walk` and `two_walks` (readers called with the
+// tag, the scope and the bindings) read alike.
+template <typename OneWalk, typename TwoWalks>
+void expect_tricky_readings_alike(OneWalk&& one_walk, TwoWalks&& two_walks) {
+  for_each_tricky_attribute_reading(
+      [&](std::string_view tag, const oxml::WordPrefixScope& scope, const std::vector<oxml::NamespaceBinding>& bindings) {
+        expect_read_alike(one_walk(tag, scope, bindings), two_walks(tag, scope, bindings));
+      });
 }
 
 }  // namespace tavro::testing

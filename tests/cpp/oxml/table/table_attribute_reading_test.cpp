@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/common/tricky_start_tags.h"
+
 namespace tavro::oxml {
 namespace table_attribute_reading_test {
 
@@ -26,6 +30,33 @@ TEST(TableShading, WordAttributesOnlyTheRestKept) {
   auto bad = read_shading_attributes("w:shd w:val=\"a\" w:val=\"b\"", {"w"}, {});
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::XmlAttr);
+}
+
+// The reader in two walks, as it once was: every value decoded and the Word val, color
+// and fill taken, then the rest collected from the tag again.
+Result<CT_Shd, xml::OxmlError> shading_in_two_walks(std::string_view tag, const WordPrefixScope& scope,
+                                                   const std::vector<NamespaceBinding>& bindings) {
+  CT_Shd shd{.val_absent = true};
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& a, std::string value) -> detail::AttributeStep {
+    // No two of the three names are one attribute's: their order here does not matter.
+    if (is_word_attribute(a.name, "fill", scope)) {
+      shd.fill = std::move(value);
+    } else if (is_word_attribute(a.name, "color", scope)) {
+      shd.color = std::move(value);
+    } else if (is_word_attribute(a.name, "val", scope)) {
+      shd.val = std::move(value);
+      shd.val_absent = false;
+    }
+    return Ok{};
+  }));
+  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"val", "color", "fill"}));
+  return shd;
+}
+
+// The tricky tags and the typed attribute tags, read by the single walk and by the two
+// walks it replaced: the same model, or the same first error.
+TEST(TableShading, ReadsAsItsTwoWalks) {
+  tavro::testing::expect_tricky_readings_alike(read_shading_attributes, shading_in_two_walks);
 }
 
 TEST(AnyValAttribute, FirstValWhateverItsPrefix) {
