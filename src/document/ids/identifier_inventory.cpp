@@ -8,17 +8,24 @@
 // whole main part, so a tag is first judged by its local name and only the few that
 // carry ids are resolved and have their attributes read; and a main part that the
 // body reader accepted is often shown by one search for names to hold none of those
-// tags (document/scan/main_part_quick_scan.h), so the pass is skipped. The
+// tags (document/scan/main_part_quick_scan.h), so the pass is skipped, or else has
+// its tags cut without the XML reader (pass_over_main_part_unchecked). The
 // relationship ids that story content names need every attribute of every tag read;
 // only the removal of a part an edit added asks for them, so they wait for it. Both maps of the package are sorted
 // byte-wise, so which part a failure names never depends on a hash order.
 #include "document/ids/identifier_inventory.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ascii.h"
 #include "core/parse_int.h"
@@ -26,6 +33,7 @@
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
 #include "document/scan/main_part_quick_scan.h"
+#include "document/scan/markup_name_search.h"
 #include "document/scan/root_namespaces.h"
 #include "document/scan/story_identifiers.h"
 #include "oxml/common/namespaces.h"
@@ -180,18 +188,51 @@ struct StoryPartIds {
   IdSetU32 numbering_instance_ids;
 };
 
-// The id-carrying element a tag may be, told by its local name alone (the local names
-// of kStoryIdElements all differ), so that the namespace of most tags is never
-// resolved; nothing for every other tag.
+// The bytes after the first colon of a tag's name, or the whole name.
 std::string_view local_name_of(std::string_view qname) {
   const size_t colon = qname.find(':');
   return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
 
+// The id-carrying element a tag may be, told by its local name alone (the local names
+// of kStoryIdElements all differ), so that the namespace of most tags is never
+// resolved; nothing for every other tag.
 const StoryIdElement* story_id_element_named(std::string_view local) {
   for (const StoryIdElement& element : kStoryIdElements)
     if (local == element.element) return &element;
   return nullptr;
+}
+
+constexpr std::string_view kFallbackName = "Fallback";
+constexpr std::string_view kSectionName = "sectPr";
+constexpr std::string_view kParagraphPropertiesName = "pPr";
+// The names the pass compares local names with, besides those of kStoryIdElements.
+constexpr std::string_view kOtherComparedNames[] = {kFallbackName, kSectionName, kParagraphPropertiesName};
+
+// Bit n set when one of the names the pass compares with is n bytes long; 0 when one is
+// too long for the mask.
+constexpr uint32_t compared_name_lengths() {
+  uint32_t lengths = 0;
+  for (const std::string_view name : kOtherComparedNames) {
+    if (name.size() >= 32) return 0;
+    lengths |= uint32_t{1} << name.size();
+  }
+  for (const StoryIdElement& element : kStoryIdElements) {
+    if (element.element.size() >= 32) return 0;
+    lengths |= uint32_t{1} << element.element.size();
+  }
+  return lengths;
+}
+constexpr uint32_t kComparedNameLengths = compared_name_lengths();
+static_assert(kComparedNameLengths != 0, "every compared name fits the mask of lengths");
+
+// Whether the pass does more with a tag of this local name than count it open: the
+// length of most local names is none of the compared names', which one test tells.
+bool is_compared_name(std::string_view local) {
+  if (local.size() >= 32 || (kComparedNameLengths >> local.size() & 1) == 0) return false;
+  for (const std::string_view name : kOtherComparedNames)
+    if (local == name) return true;
+  return story_id_element_named(local) != nullptr;
 }
 
 // Enters the id of one tag of a kind the part may define, staged in `ids`; with
@@ -257,63 +298,153 @@ Result<std::optional<ScannedStoryPart>, DocumentError> enter_story_part(const Id
 
 }  // namespace
 
-// Only the tags of the id-carrying elements are looked into; every other tag costs the
-// reader's pass and a look at its name. Section tags are counted with one flag per open
-// element.
+namespace {
+
+// What the pass keeps while it goes through a part's events, whichever reader cut
+// them: only the tags of the id-carrying elements are looked into, every other tag
+// costs a look at its name, and section tags are counted with one flag per open
+// element. `names` resolves each tag's names as the declarations in force there bind
+// them.
+class StoryPartWalk {
+ public:
+  explicit StoryPartWalk(StoryPartPass& pass) : pass_(pass) {}
+
+  [[gnu::always_inline]] void end_tag() {
+    if (depth_ > 0) --depth_;
+    if (fallback_depth_ == depth_) fallback_depth_ = kOutsideFallback;
+    if (pass_.counts_sections && !open_is_paragraph_properties_.empty()) open_is_paragraph_properties_.pop_back();
+  }
+
+  // A start tag whose name is none the pass compares with and that declares nothing.
+  [[gnu::always_inline]] void plain_start_tag() {
+    ++depth_;
+    if (pass_.counts_sections) open_is_paragraph_properties_.push_back(false);
+  }
+
+  [[gnu::always_inline]] void tag(const xml::NsReader& names, const xml::Event& event) {
+    const std::string_view local = local_name_of(event.name);
+    if (event.is_start()) {
+      if (fallback_depth_ == kOutsideFallback && local == kFallbackName &&
+          names.resolve_element(event.name).ns.is(oxml::kMarkupCompatibilityNamespace))
+        fallback_depth_ = depth_;
+      ++depth_;
+    }
+    if (pass_.counts_sections) {
+      if (local == kSectionName && !open_is_paragraph_properties_.empty() && open_is_paragraph_properties_.back())
+        ++pass_.sections;
+      if (event.is_start()) open_is_paragraph_properties_.push_back(local == kParagraphPropertiesName);
+    }
+    const StoryIdElement* element = story_id_element_named(local);
+    if (element == nullptr || !names.resolve_element(event.name).ns.is(element->element_namespace)) return;
+    StoryPartPass::IdTag tag;
+    tag.kind = static_cast<uint8_t>(element->kind);
+    tag.in_fallback = fallback_depth_ != kOutsideFallback;
+    tag.sections_before = pass_.sections;
+    auto value = story_id_attribute(names, event, *element);
+    if (!value) {
+      tag.failed = true;
+      tag.value = error_text(value.error());
+    } else if (!*value) {
+      return;
+    } else {
+      tag.value = std::move(**value);
+    }
+    pass_.tags.push_back(std::move(tag));
+  }
+
+ private:
+  static constexpr size_t kOutsideFallback = SIZE_MAX;
+  StoryPartPass& pass_;
+  std::vector<bool> open_is_paragraph_properties_;
+  size_t depth_ = 0;                              // open elements
+  size_t fallback_depth_ = kOutsideFallback;      // open elements outside the outermost open mc:Fallback
+};
+
+}  // namespace
+
 StoryPartPass pass_over_story_part(std::string_view bytes, bool count_sections) {
   StoryPartPass pass;
   pass.bytes = bytes;
   pass.made = true;
   pass.counts_sections = count_sections;
-  std::vector<bool> open_is_paragraph_properties;
-  size_t depth = 0;                     // open elements
-  constexpr size_t kOutsideFallback = SIZE_MAX;
-  size_t fallback_depth = kOutsideFallback;  // open elements outside the outermost open mc:Fallback
+  StoryPartWalk walk(pass);
   xml::NsReader reader(bytes);
   for (;;) {
     auto event = reader.next();
     if (!event) return pass;
     if (event->is_eof()) break;
-    if (event->is_end()) {
-      if (depth > 0) --depth;
-      if (fallback_depth == depth) fallback_depth = kOutsideFallback;
-      if (count_sections && !open_is_paragraph_properties.empty()) open_is_paragraph_properties.pop_back();
-    }
-    if (!event->is_tag()) continue;
-    const std::string_view local = local_name_of(event->name);
-    if (event->is_start()) {
-      if (fallback_depth == kOutsideFallback && local == "Fallback" &&
-          reader.resolve_element(event->name).ns.is(oxml::kMarkupCompatibilityNamespace))
-        fallback_depth = depth;
-      ++depth;
-    }
-    if (count_sections) {
-      if (local == "sectPr" && !open_is_paragraph_properties.empty() && open_is_paragraph_properties.back())
-        ++pass.sections;
-      if (event->is_start()) open_is_paragraph_properties.push_back(local == "pPr");
-    }
-    const StoryIdElement* element = story_id_element_named(local);
-    if (element == nullptr || !reader.resolve_element(event->name).ns.is(element->element_namespace)) continue;
-    StoryPartPass::IdTag tag;
-    tag.kind = static_cast<uint8_t>(element->kind);
-    tag.in_fallback = fallback_depth != kOutsideFallback;
-    tag.sections_before = pass.sections;
-    auto value = story_id_attribute(reader, *event, *element);
-    if (!value) {
-      tag.failed = true;
-      tag.value = error_text(value.error());
-    } else if (!*value) {
-      continue;
-    } else {
-      tag.value = std::move(**value);
-    }
-    pass.tags.push_back(std::move(tag));
+    if (event->is_end()) walk.end_tag();
+    if (event->is_tag()) walk.tag(reader, *event);
   }
   pass.reads_whole = true;
   return pass;
 }
 
 namespace {
+
+// The start or empty tag from bytes[lt] == '<' to its '>' at bytes[gt], as xml::Reader
+// makes its event: the name runs to the first blank, and an empty tag's content stops
+// before its '/'.
+xml::Event tag_event(std::string_view bytes, size_t lt, size_t gt) {
+  const bool empty = gt > lt + 1 && bytes[gt - 1] == '/';
+  const size_t content_end = empty ? gt - 1 : gt;
+  size_t name_end = lt + 1;
+  while (name_end < content_end && !xml::is_xml_space(bytes[name_end])) ++name_end;
+  xml::Event tag;
+  tag.kind = empty ? xml::EventKind::Empty : xml::EventKind::Start;
+  tag.content = bytes.substr(lt + 1, content_end - lt - 1);
+  tag.name = bytes.substr(lt + 1, name_end - lt - 1);
+  tag.begin = lt;
+  tag.end = gt + 1;
+  return tag;
+}
+
+// Bit k set when p[k] is one of the bytes that cut markup: '<', '>', '"' or '\'', for
+// the `count` (at most sixteen) bytes at p.
+uint32_t markup_delimiter_mask(const char* p, size_t count) {
+#if defined(__SSE2__)
+  if (count == 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i tags = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    const __m128i quotes =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(tags, quotes)));
+  }
+#endif
+  uint32_t mask = 0;
+  for (size_t k = 0; k < count; ++k)
+    if (p[k] == '<' || p[k] == '>' || p[k] == '"' || p[k] == '\'') mask |= uint32_t{1} << k;
+  return mask;
+}
+
+// Which of the namespaces the walk over a main part compares names with `ns` is, if any:
+// two bindings with the same answer resolve every name it looks at alike.
+int compared_namespace(const xml::Namespace& ns) {
+  if (ns.is(oxml::kWordMainNamespace)) return 1;
+  if (ns.is(oxml::kWordprocessingDrawingNamespace)) return 2;
+  if (ns.is(oxml::kMarkupCompatibilityNamespace)) return 3;
+  return 0;
+}
+
+// Whether the declarations of the tag at bytes[lt], read as xml::NsReader reads them,
+// leave every binding as `root` resolves it for the names the walk compares; false
+// also when the reader fails on them. A declaration depends on nothing but its tag.
+bool declarations_keep_bindings(std::string_view bytes, size_t lt, const xml::NsReader& root) {
+  xml::NsReader inner(bytes.substr(lt));
+  auto tag = inner.next();
+  if (!tag || !tag->is_tag()) return false;
+  if (tag->raw_attributes().find("xmlns") == std::string_view::npos) return true;
+  xml::Attributes attributes(*tag, /*check_duplicates=*/false);
+  for (;;) {
+    auto next = attributes.next();
+    if (!next) return false;
+    if (!*next) return true;
+    std::string_view prefix;
+    if (xml::is_namespace_declaration((*next)->name, &prefix) &&
+        compared_namespace(inner.lookup(prefix)) != compared_namespace(root.lookup(prefix)))
+      return false;
+  }
+}
 
 // Whether the main part, read without error by the body reader, is shown without a
 // pass to hold no tag the pass over it would look into.
@@ -375,6 +506,103 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   return Ok{};
 }
 
+// The part is cut into tags by a walk that knows only what a part the reader accepted
+// can hold: from the root's start tag on, text runs to the next '<' (it holds none),
+// an end tag to its first '>', and a start or empty tag to its first '>' outside
+// quoted values (a value may hold '<' and '>'), as xml::Reader cuts them; the walk
+// visits only those four bytes, sixteen bytes a step. A comment, CDATA section or
+// processing instruction after the root's start tag declines, since its end is not
+// found that way. A start tag whose local name is none the pass compares with (most
+// tags: one test of its length tells) only counts as open; the others go through the
+// walk the exact pass makes, with names resolved by the root's declarations. So a tag
+// whose own declarations change which of the compared namespaces a prefix is bound to
+// (or that xml::NsReader rejects: they are read as it reads them, and depend on
+// nothing but the tag) declines, and so does a drawing with a prefixed id attribute,
+// whose match depends on whether its prefix is bound at all. Spared: the reader's
+// events and checks, and the declarations of every tag but the root and the few that
+// hold "xmlns" (one search finds them). Measured over the corpus, about a third less
+// than the exact pass over the same main parts, most of the rest being the reading of
+// the root's declarations and the walk over the delimiters.
+std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view bytes) {
+  xml::NsReader root(bytes);
+  size_t root_begin = 0;
+  for (;;) {
+    auto event = root.next();
+    if (!event || event->is_eof()) return std::nullopt;
+    if (event->is_tag()) {
+      root_begin = event->begin;
+      break;
+    }
+  }
+  StoryPartPass pass;
+  pass.bytes = bytes;
+  pass.made = true;
+  pass.read_whole_assumed = true;
+  pass.counts_sections = true;
+  StoryPartWalk walk(pass);
+  // Where the reader stands between the delimiters, and where the markup it is in began.
+  enum class Within : uint8_t { Text, Tag, EndTag, DoubleQuoted, SingleQuoted };
+  Within within = Within::Text;
+  size_t lt = 0;
+  size_t next_xmlns = std::string_view::npos;  // the next "xmlns" after the root's start tag
+  const char* const data = bytes.data();
+  const size_t size = bytes.size();
+  for (size_t block = root_begin; block < size; block += 16) {
+    for (uint32_t mask = markup_delimiter_mask(data + block, std::min<size_t>(16, size - block)); mask != 0;
+         mask &= mask - 1) {
+      const size_t at = block + static_cast<size_t>(__builtin_ctz(mask));
+      const char c = data[at];
+      switch (within) {
+        case Within::Text:
+          if (c != '<') break;
+          if (at + 1 >= size || data[at + 1] == '!' || data[at + 1] == '?') return std::nullopt;
+          lt = at;
+          within = data[at + 1] == '/' ? Within::EndTag : Within::Tag;
+          break;
+        case Within::EndTag:
+          if (c != '>') break;
+          walk.end_tag();
+          within = Within::Text;
+          break;
+        case Within::DoubleQuoted:
+          if (c == '"') within = Within::Tag;
+          break;
+        case Within::SingleQuoted:
+          if (c == '\'') within = Within::Tag;
+          break;
+        case Within::Tag: {
+          if (c == '"') within = Within::DoubleQuoted;
+          if (c == '\'') within = Within::SingleQuoted;
+          if (c != '>') break;
+          within = Within::Text;
+          const xml::Event tag = tag_event(bytes, lt, at);
+          if (lt == root_begin) {
+            next_xmlns = find_markup_name(bytes, "xmlns", at);
+          } else if (next_xmlns < at) {
+            // Few parts hold "xmlns" after the root; a tag that may is looked into as
+            // xml::NsReader looks for declarations.
+            while (next_xmlns < lt) next_xmlns = find_markup_name(bytes, "xmlns", next_xmlns + 1);
+            if (tag.raw_attributes().find("xmlns") != std::string_view::npos &&
+                !declarations_keep_bindings(bytes, lt, root))
+              return std::nullopt;
+          }
+          const std::string_view local = local_name_of(tag.name);
+          if (!is_compared_name(local)) {
+            if (tag.is_start()) walk.plain_start_tag();
+            break;
+          }
+          if (local == "docPr" && tag.raw_attributes().find(":id") != std::string_view::npos) return std::nullopt;
+          walk.tag(root, tag);
+          break;
+        }
+      }
+    }
+  }
+  if (within != Within::Text) return std::nullopt;
+  pass.reads_whole = true;
+  return pass;
+}
+
 StoryPartPass search_or_pass_over_main_part(std::string_view bytes) {
   if (holds_nothing_to_scan(bytes, kMainPartKinds)) {
     StoryPartPass searched;
@@ -383,7 +611,8 @@ StoryPartPass search_or_pass_over_main_part(std::string_view bytes) {
     searched.nothing_to_scan = true;
     return searched;
   }
-  StoryPartPass pass = pass_over_story_part(bytes, /*count_sections=*/true);
+  std::optional<StoryPartPass> walked = pass_over_main_part_unchecked(bytes);
+  StoryPartPass pass = walked ? std::move(*walked) : pass_over_story_part(bytes, /*count_sections=*/true);
   pass.searched = true;
   return pass;
 }
@@ -447,8 +676,10 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
     MainPartScan* seen = key == main_key ? main_scan : nullptr;
     const std::string_view part = bytes;
     const StoryPartPass* ahead = part.empty() ? nullptr : ahead_for(part);
-    if (key == main_key && !part.empty() && part.data() == main_part_read_as_document.data() &&
-        part.size() == main_part_read_as_document.size()) {
+    const bool read_as_document = key == main_key && !part.empty() &&
+                                  part.data() == main_part_read_as_document.data() &&
+                                  part.size() == main_part_read_as_document.size();
+    if (read_as_document) {
       const bool nothing = ahead != nullptr && ahead->searched && kinds->second == kMainPartKinds
                                ? ahead->nothing_to_scan
                                : holds_nothing_to_scan(part, kinds->second);
@@ -459,9 +690,14 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
         continue;
       }
     }
-    if (ahead != nullptr && (!ahead->made || (seen != nullptr && !ahead->counts_sections))) ahead = nullptr;
+    // The unchecked pass holds for a main part that reads whole, and only for its kinds.
+    const bool unchecked_holds = read_as_document && kinds->second == kMainPartKinds;
+    if (ahead != nullptr && (!ahead->made || (seen != nullptr && !ahead->counts_sections) ||
+                             (ahead->read_whole_assumed && !unchecked_holds)))
+      ahead = nullptr;
     std::optional<StoryPartPass> now;
-    if (ahead == nullptr) now.emplace(pass_over_story_part(part, seen != nullptr));
+    if (ahead == nullptr && unchecked_holds) now = pass_over_main_part_unchecked(part);
+    if (ahead == nullptr && !now) now.emplace(pass_over_story_part(part, seen != nullptr));
     auto scanned = enter_story_part(inventory, ahead != nullptr ? *ahead : *now, kinds->second, seen);
     if (seen != nullptr) seen->read_whole = scanned && scanned->has_value();
     if (!scanned)

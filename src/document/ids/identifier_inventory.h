@@ -108,6 +108,9 @@ struct StoryPartPass {
   };
   std::string_view bytes;       // the part it was made of
   bool made = false;            // the pass was made (else only the search below)
+  // Made by pass_over_main_part_unchecked: worth anything only for a main part that the
+  // body reader accepted.
+  bool read_whole_assumed = false;
   bool reads_whole = false;
   bool counts_sections = false;  // paragraph section tags were counted
   size_t sections = 0;           // up to the end, or to the first reader failure
@@ -121,8 +124,19 @@ struct StoryPartPass {
 // The pass over `bytes`; with `count_sections`, the paragraph section tags are counted
 // too, as the pass over a main part counts them.
 [[nodiscard]] StoryPartPass pass_over_story_part(std::string_view bytes, bool count_sections);
+// The pass over a main part, counting sections, made without the XML reader, for a
+// part that oxml::read_document_part read without error: for such a part the same as
+// pass_over_story_part(bytes, true) for the tags of the kinds a main part defines
+// (bookmarks and drawings; tags of the other kinds are not kept). Nothing when the part
+// holds what it does not tell apart cheaply: a comment, CDATA section or processing
+// instruction after the root's start tag; an inner declaration that binds a prefix to
+// or away from the main, drawing or markup-compatibility namespace; a prefixed id
+// attribute on a wp:docPr. For any other part its result means nothing (hence
+// `read_whole_assumed`). Linear in the part; it allocates only what the pass keeps.
+[[nodiscard]] std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view bytes);
 // The search of a main part for the names of the ids a main part defines, standing for
-// the pass when it shows none (`made` stays false then, else the pass is made).
+// the pass when it shows none (`made` stays false then, else the pass is made, by
+// pass_over_main_part_unchecked where it applies).
 [[nodiscard]] StoryPartPass search_or_pass_over_main_part(std::string_view bytes);
 
 // Reads the package once and records every name and id in use; rejects a package

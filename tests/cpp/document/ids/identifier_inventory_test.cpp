@@ -252,27 +252,39 @@ TEST(IdentifierInventory, CorpusScansAgreeWithTheStoryScans) {
   EXPECT_GT(compared, 100u);
 }
 
+// Two builds of one inventory give the same result or the same failure text, and the
+// same scan of the main part.
+void expect_same_build(const Result<IdentifierInventory, DocumentError>& a, const MainPartScan& a_scan,
+                       const Result<IdentifierInventory, DocumentError>& b, const MainPartScan& b_scan,
+                       const std::string& where) {
+  EXPECT_EQ(a.ok(), b.ok()) << where;
+  if (a && b) {
+    EXPECT_TRUE(*a == *b) << where;
+  } else if (!a && !b) {
+    EXPECT_EQ(error_text(a.error()), error_text(b.error())) << where;
+  }
+  EXPECT_EQ(a_scan.read_whole, b_scan.read_whole) << where;
+  EXPECT_EQ(a_scan.paragraph_section_tags, b_scan.paragraph_section_tags) << where;
+}
+
 // The inventory built as an open builds it, with the view of the main part that the body
-// reader accepted, against the exact pass over every story part: the same result, the
-// same failure text and the same scan of the main part. Returns whether the main part
+// reader accepted (and with the main part's pass made ahead, as the early reads make
+// it), against the exact pass over every story part. Returns whether the main part
 // took the shortcut, so that a table can say which rows exercise it.
 bool expect_same_as_exact_pass(const opc::Package& p, const std::string& where) {
   auto main = resolve_main_document_part(p);
   if (!main) return false;
   const std::string_view bytes = *opc::part_data(p, main->name);
   const bool body_reads = oxml::read_document_part(bytes).ok();
+  const std::string_view hint = body_reads ? bytes : std::string_view();
   MainPartScan exact_scan;
   MainPartScan quick_scan;
+  MainPartScan ahead_scan;
   auto exact = build_story_identifier_inventory(p, &exact_scan);
-  auto quick = build_story_identifier_inventory(p, &quick_scan, body_reads ? bytes : std::string_view());
-  EXPECT_EQ(exact.ok(), quick.ok()) << where;
-  if (exact && quick) {
-    EXPECT_TRUE(*exact == *quick) << where;
-  } else if (!exact && !quick) {
-    EXPECT_EQ(error_text(exact.error()), error_text(quick.error())) << where;
-  }
-  EXPECT_EQ(exact_scan.read_whole, quick_scan.read_whole) << where;
-  EXPECT_EQ(exact_scan.paragraph_section_tags, quick_scan.paragraph_section_tags) << where;
+  expect_same_build(exact, exact_scan, build_story_identifier_inventory(p, &quick_scan, hint), quick_scan, where);
+  const StoryPartPass ahead[] = {search_or_pass_over_main_part(bytes)};
+  expect_same_build(exact, exact_scan, build_story_identifier_inventory(p, &ahead_scan, hint, ahead), ahead_scan,
+                    where + " (made ahead)");
   const std::string_view names[] = {"bookmarkStart", "docPr"};
   return body_reads && main_part_quick_scan_applies(bytes, names);
 }
@@ -315,6 +327,195 @@ TEST(IdentifierInventory, MainPartShortcutAgreesWithTheExactPass) {
                           word_part_xml("hdr", "<w:p><w:bookmarkStart w:id=\"9\"/></w:p>"));
     EXPECT_EQ(expect_same_as_exact_pass(p, c.name), c.shortcut) << c.name;
   }
+}
+
+// A pass as a string, to compare the unchecked pass with the exact one.
+std::string pass_dump(const StoryPartPass& pass) {
+  std::string out = str_cat({pass.reads_whole ? "whole" : "broken", " sections=", std::to_string(pass.sections)});
+  for (const StoryPartPass::IdTag& tag : pass.tags)
+    out += str_cat({" [", std::to_string(tag.kind), tag.in_fallback ? " fallback" : "", tag.failed ? " failed" : "",
+                    " ", tag.value, " after ", std::to_string(tag.sections_before), "]"});
+  return out;
+}
+
+// What the pass over a part finds, tag by tag: each tag's local name decides what the
+// pass looks at, whatever its prefix, and only names equal to the ones it compares
+// with count (neither longer, shorter, nor of the same length).
+TEST(IdentifierInventory, PassLooksAtTheComparedNamesOnly) {
+  const std::string mc = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+  const auto part = [&](std::string_view content) {
+    return str_cat({"<w:document xmlns:w=\"", testing::kW, "\" xmlns:wp=\"", kWp, "\" ", mc, ">", content,
+                    "</w:document>"});
+  };
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* dump;
+  } cases[] = {
+      {"each kind",
+       part("<w:bookmarkStart w:id=\"1\"/><w:comment w:id=\"2\"/><wp:docPr id=\"3\"/>"
+            "<w:abstractNum w:abstractNumId=\"4\"/><w:num w:numId=\"5\"></w:num>"),
+       "whole sections=0 [0 1 after 0] [1 2 after 0] [2 3 after 0] [3 4 after 0] [4 5 after 0]"},
+      {"names near the compared ones",
+       part("<w:nu w:numId=\"1\"/><w:nums w:numId=\"2\"/><w:mun w:numId=\"3\"/><w:numPr w:numId=\"4\"/>"
+            "<w:bookmarkEnd w:id=\"5\"/><w:commentReference w:id=\"6\"/><w:docPR id=\"7\"/>"
+            "<w:abstractNumId w:abstractNumId=\"8\"/><w:a:num w:numId=\"9\"/>"),
+       "whole sections=0"},
+      {"other prefixes and namespaces",
+       part(str_cat({"<q:num xmlns:q=\"", testing::kW, "\" q:numId=\"1\"/><wp:num w:numId=\"2\"/>",
+                     "<num w:numId=\"3\"/><w:num numId=\"4\"/><w:docPr id=\"5\"/>"})),
+       "whole sections=0 [4 1 after 0]"},
+      {"sections under paragraph properties",
+       part("<w:p><w:pPr><w:ind/><w:sectPr/></w:pPr></w:p><w:p><w:pPx><w:sectPr/></w:pPx><w:pPrX><w:sectPr/>"
+            "</w:pPrX><x:pPr><w:sectP/><w:SectPr/><y:sectPr/></x:pPr></w:p><w:bookmarkStart w:id=\"1\"/>"
+            "<w:pPr><w:rPr/><w:sectPr><w:sectPr/></w:sectPr></w:pPr>"),
+       "whole sections=3 [0 1 after 2]"},
+      {"fallback content",
+       part("<mc:Fallback><w:bookmarkStart w:id=\"1\"/></mc:Fallback><w:Fallback><w:bookmarkStart w:id=\"2\"/>"
+            "</w:Fallback><mc:FallbackX><w:bookmarkStart w:id=\"3\"/></mc:FallbackX><mc:Fallback/>"
+            "<w:bookmarkStart w:id=\"4\"/>"),
+       "whole sections=0 [0 fallback 1 after 0] [0 2 after 0] [0 3 after 0] [0 4 after 0]"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pass_dump(pass_over_story_part(c.xml, /*count_sections=*/true)), c.dump) << c.name;
+}
+
+// The exact pass as the unchecked one gives it: the tags of the kinds a main part
+// defines only (bookmarks and drawings).
+std::string main_kinds_dump(StoryPartPass pass) {
+  std::erase_if(pass.tags, [](const StoryPartPass::IdTag& tag) { return tag.kind != 0 && tag.kind != 2; });
+  return pass_dump(pass);
+}
+
+// The pass without the reader, for main parts that the body reader accepts, against the
+// exact pass: it either declines or finds the same tags, sections and failures, and
+// the inventory built either way is the same. `walks` pins which rows it takes.
+TEST(IdentifierInventory, UncheckedMainPartPassAgreesWithTheExactPass) {
+  const std::string w = str_cat({"xmlns:w=\"", testing::kW, "\""});
+  const std::string wp = str_cat({"xmlns:wp=\"", kWp, "\""});
+  const std::string mc = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+  // A root that declares the drawing and markup-compatibility prefixes too, as
+  // producers write it.
+  const auto main = [&](std::string_view body) {
+    return str_cat({"<?xml version=\"1.0\"?>\n<w:document ", w, " ", wp, " ", mc, "><w:body>", body,
+                    "</w:body></w:document>"});
+  };
+  const auto drawing = [](std::string_view id) { return str_cat({"<wp:docPr id=\"", id, "\" name=\"x\"/>"}); };
+  const auto alternate = [&](std::string_view choice, std::string_view fallback) {
+    return str_cat({"<mc:AlternateContent><mc:Choice Requires=\"wps\">", choice, "</mc:Choice><mc:Fallback>", fallback,
+                    "</mc:Fallback></mc:AlternateContent>"});
+  };
+  const struct {
+    const char* name;
+    std::string main;
+    bool walks;  // the unchecked pass does not decline
+  } cases[] = {
+      // Ids, and their failures in document order.
+      {"bookmarks and drawings",
+       main(str_cat({"<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:r>", drawing("1"), drawing("2"),
+                     "</w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"})),
+       true},
+      {"invalid id", main("<w:p><w:bookmarkStart w:id=\"1x\"/><w:bookmarkStart w:id=\"y\"/></w:p>"), true},
+      {"duplicate id", main("<w:p><w:bookmarkStart w:id=\"2\"/><w:bookmarkStart w:id=\"2\"/></w:p>"), true},
+      {"duplicate drawing id", main(str_cat({"<w:p><w:r>", drawing("3"), drawing("+3"), "</w:r></w:p>"})), true},
+      {"escaped id", main("<w:p><w:bookmarkStart w:id=\"&#52;&#50;\"/></w:p>"), true},
+      {"unknown entity in the id", main("<w:p><w:bookmarkStart w:id=\"&bad;\"/></w:p>"), true},
+      // The body reader passes over what a fallback holds, malformed attributes and all.
+      {"id without a value",
+       main(alternate("", "<w:p><w:bookmarkStart w:name=\"a\" w:id/></w:p><w:bookmarkStart w:id=\"1\"/>")), true},
+      {"id attribute twice", main(alternate("", "<w:p><w:bookmarkStart w:id=\"4\" w:id=\"5\"/></w:p>")), true},
+      {"no id", main("<w:p><w:bookmarkStart w:name=\"a\"/>" + drawing("") + "</w:p>"), true},
+      {"id in another namespace", main("<w:p><w:bookmarkStart id=\"6\" r:id=\"7\"/></w:p>"), true},
+      {"names inside values and text",
+       main("<w:p w:rsidR=\"a>&lt;w:bookmarkStart w:id='1'/>\"><w:r><w:t>wp:docPr id=\"9\" &gt; "
+            "w:bookmarkStart</w:t></w:r></w:p>"),
+       true},
+      {"'<' inside a value", main("<w:p w:x=\"<w:bookmarkStart w:id='1'/>\"><w:bookmarkStart w:id='2'/></w:p>"),
+       true},
+      {"longer and shorter local names",
+       main("<w:p><w:bookmarkStartX w:id=\"x\"/><w:xbookmarkStart w:id=\"y\"/><w:bookmarkStart\nw:id=\"8\"/></w:p>"),
+       true},
+      // Prefixes and declarations.
+      {"other prefixes on the root",
+       str_cat({"<x:document xmlns:x=\"", testing::kW, "\" xmlns:d=\"", kWp, "\"><x:body><x:p><x:bookmarkStart x:id=\"1\"/>",
+                "<d:docPr id=\"2\"/><w:bookmarkStart w:id=\"3\"/></x:p></x:body></x:document>"}),
+       true},
+      {"default namespace", str_cat({"<document xmlns=\"", testing::kW, "\"><body><p><bookmarkStart id=\"1\"/>",
+                                     "<bookmarkStart w:id=\"2\"/></p></body></document>"}),
+       true},
+      {"prefix bound to the main namespace on an id tag",
+       main(str_cat({"<w:p><bookmarkStart xmlns:q=\"", testing::kW, "\" q:id=\"2\"/></w:p>"})), false},
+      {"inner declarations of other namespaces",
+       main(str_cat({"<w:p><w:r><a:graphic xmlns:a=\"urn:drawing\"><a:x xmlns=\"urn:any\"/></a:graphic>", drawing("5"),
+                     "</w:r></w:p>"})),
+       true},
+      {"inner declaration of the same namespace",
+       main(str_cat({"<w:p ", w, "><w:bookmarkStart w:id=\"1\"/></w:p>", "<wp:docPr ", wp, " id=\"2\"/>"})), true},
+      {"prefix rebound on an inner tag", main("<w:p xmlns:w=\"urn:other\"><w:bookmarkStart w:id=\"1\"/></w:p>"),
+       false},
+      {"prefix bound to the main namespace on an inner tag",
+       main(str_cat({"<w:p xmlns:v=\"", testing::kW, "\"><v:bookmarkStart v:id=\"5\"/></w:p>"})), false},
+      {"drawing prefix declared on the drawing",
+       str_cat({"<w:document ", w, "><w:body><w:p>", docpr("4"), "</w:p></w:body></w:document>"}), false},
+      {"drawing with a prefixed id", main("<w:p><wp:docPr r:id=\"1\" id=\"2\"/></w:p>"), false},
+      {"xml prefix rebound on an inner tag", main("<w:p xmlns:xml=\"urn:bad\"/>"), false},
+      // Fallback content.
+      {"ids inside mc:Fallback", main(str_cat({"<w:p><w:r>", alternate(drawing("1"), drawing("1") +
+                                               "<w:bookmarkStart w:id=\"3\"/>"), "</w:r></w:p>"})),
+       true},
+      {"nested fallbacks",
+       main(str_cat({"<w:p>", alternate("", alternate("", drawing("2")) + drawing("2")), drawing("2"), "</w:p>"})), true},
+      {"empty fallback and one in another namespace",
+       main(str_cat({"<w:p><mc:Fallback/>", drawing("6"), "<w:Fallback>", drawing("7"), "</w:Fallback>", drawing("7"),
+                     "</w:p>"})),
+       true},
+      // Sections under paragraph properties.
+      {"sections", main("<w:p><w:pPr><w:rPr><w:b/></w:rPr><w:sectPr><w:cols/></w:sectPr></w:pPr></w:p>"
+                        "<w:p><w:pPr><w:sectPr/></w:pPr><w:bookmarkStart w:id=\"z\"/></w:p><w:sectPr/>"),
+       true},
+      {"sections not under paragraph properties",
+       main("<w:p><w:pPr><w:x><w:sectPr/></w:x><w:sectPr><w:sectPr/></w:sectPr></w:pPr></w:p><w:pPr/><w:sectPr/>"),
+       true},
+      {"paragraph properties under another prefix",
+       main(str_cat({"<x:p xmlns:x=\"urn:x\"><x:pPr><x:sectPr/></x:pPr></x:p>"})), true},
+      // Markup that may hold '<' itself.
+      {"ids in a comment", main("<!-- <w:bookmarkStart w:id=\"x\"/> --><w:p/>"), false},
+      {"ids in CDATA",
+       main(str_cat({"<w:p><w:r><w:t><![CDATA[", drawing("1"), "]]></w:t></w:r></w:p>"})), false},
+      {"processing instruction", main("<?pi <w:bookmarkStart w:id=\"1\"/>?><w:p/>"), false},
+      {"comment before the root", "<!-- <w:bookmarkStart w:id=\"x\"/> -->" + main("<w:p/>"), true},
+  };
+  for (const auto& c : cases) {
+    opc::Package p = minimal_word_package(c.main);
+    expect_same_as_exact_pass(p, c.name);
+    const std::optional<StoryPartPass> unchecked = pass_over_main_part_unchecked(c.main);
+    EXPECT_EQ(unchecked.has_value(), c.walks) << c.name;
+    if (!unchecked) continue;
+    EXPECT_TRUE(oxml::read_document_part(c.main).ok()) << c.name;
+    EXPECT_EQ(pass_dump(*unchecked), main_kinds_dump(pass_over_story_part(c.main, /*count_sections=*/true)))
+        << c.name;
+  }
+}
+
+// Over the corpus, the unchecked pass over every main part the body reader accepts
+// finds what the exact pass finds wherever it does not decline; most do not.
+TEST(IdentifierInventory, CorpusUncheckedMainPartPassAgreesWithTheExactPass) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t accepted = 0;
+  size_t walked = 0;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    auto main = resolve_main_document_part(corpus.package);
+    if (!main) continue;
+    const std::string_view bytes = *opc::part_data(corpus.package, main->name);
+    if (!oxml::read_document_part(bytes)) continue;
+    ++accepted;
+    const std::optional<StoryPartPass> unchecked = pass_over_main_part_unchecked(bytes);
+    if (!unchecked) continue;
+    ++walked;
+    EXPECT_EQ(pass_dump(*unchecked), main_kinds_dump(pass_over_story_part(bytes, /*count_sections=*/true)))
+        << corpus.file.filename().string();
+  }
+  EXPECT_GT(walked, accepted * 3 / 4);
 }
 
 // Over the corpus, the inventory an open builds equals the exact pass's.
