@@ -176,7 +176,7 @@ bool capture_copies_verbatim(std::string_view bytes) {
 Result<std::string, OxmlError> capture_element_again(std::string_view bytes, const ReaderSettings& settings) {
   Reader again(bytes, settings);
   auto first = again.next();
-  if (!first) return Err(OxmlError(first.error()));
+  if (!first) return Err(OxmlError::xml(std::move(first).error()));
   return capture_element_as_raw_xml(again, *first);
 }
 

@@ -452,9 +452,7 @@ Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader,
   if (settings.trim_text_start && settings.trim_text_end && !settings.expand_empty_elements) {
     if (std::optional<std::string> copy = copy_without_layout(span)) return std::move(*copy);
   }
-  xml::Reader again(span, reader.settings());
-  TAVRO_ASSIGN_OR_RETURN(xml::Event first, detail::next_event(again));
-  return xml::capture_element_as_raw_xml(again, first);
+  return xml::capture_element_again(span, reader.settings());
 }
 
 // Walks the reader through the element whose start tag `start` it has just delivered as
