@@ -23,10 +23,6 @@
 #include <span>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/ascii.h"
 #include "core/parse_int.h"
 #include "core/str_cat.h"
@@ -38,6 +34,7 @@
 #include "document/scan/story_identifiers.h"
 #include "oxml/common/namespaces.h"
 #include "xml/attributes.h"
+#include "xml/read_markup_walk.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
 
@@ -382,41 +379,6 @@ StoryPartPass pass_over_story_part(std::string_view bytes, bool count_sections) 
 
 namespace {
 
-// The start or empty tag from bytes[lt] == '<' to its '>' at bytes[gt], as xml::Reader
-// makes its event: the name runs to the first blank, and an empty tag's content stops
-// before its '/'.
-xml::Event tag_event(std::string_view bytes, size_t lt, size_t gt) {
-  const bool empty = gt > lt + 1 && bytes[gt - 1] == '/';
-  const size_t content_end = empty ? gt - 1 : gt;
-  size_t name_end = lt + 1;
-  while (name_end < content_end && !xml::is_xml_space(bytes[name_end])) ++name_end;
-  xml::Event tag;
-  tag.kind = empty ? xml::EventKind::Empty : xml::EventKind::Start;
-  tag.content = bytes.substr(lt + 1, content_end - lt - 1);
-  tag.name = bytes.substr(lt + 1, name_end - lt - 1);
-  tag.begin = lt;
-  tag.end = gt + 1;
-  return tag;
-}
-
-// Bit k set when p[k] is one of the bytes that cut markup: '<', '>', '"' or '\'', for
-// the `count` (at most sixteen) bytes at p.
-uint32_t markup_delimiter_mask(const char* p, size_t count) {
-#if defined(__SSE2__)
-  if (count == 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i tags = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-    const __m128i quotes =
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(tags, quotes)));
-  }
-#endif
-  uint32_t mask = 0;
-  for (size_t k = 0; k < count; ++k)
-    if (p[k] == '<' || p[k] == '>' || p[k] == '"' || p[k] == '\'') mask |= uint32_t{1} << k;
-  return mask;
-}
-
 // Which of the namespaces the walk over a main part compares names with `ns` is, if any:
 // two bindings with the same answer resolve every name it looks at alike.
 int compared_namespace(const xml::Namespace& ns) {
@@ -506,13 +468,9 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   return Ok{};
 }
 
-// The part is cut into tags by a walk that knows only what a part the reader accepted
-// can hold: from the root's start tag on, text runs to the next '<' (it holds none),
-// an end tag to its first '>', and a start or empty tag to its first '>' outside
-// quoted values (a value may hold '<' and '>'), as xml::Reader cuts them; the walk
-// visits only those four bytes, sixteen bytes a step. A comment, CDATA section or
-// processing instruction after the root's start tag declines, since its end is not
-// found that way. A start tag whose local name is none the pass compares with (most
+// The part is cut into tags from the root's start tag on by xml/read_markup_walk.h,
+// which knows only what a part the reader accepted can hold; a comment, CDATA section
+// or processing instruction declines. A start tag whose local name is none the pass compares with (most
 // tags: one test of its length tells) only counts as open; the others go through the
 // walk the exact pass makes, with names resolved by the root's declarations. So a tag
 // whose own declarations change which of the compared namespaces a prefix is bound to
@@ -540,65 +498,39 @@ std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view byte
   pass.read_whole_assumed = true;
   pass.counts_sections = true;
   StoryPartWalk walk(pass);
-  // Where the reader stands between the delimiters, and where the markup it is in began.
-  enum class Within : uint8_t { Text, Tag, EndTag, DoubleQuoted, SingleQuoted };
-  Within within = Within::Text;
-  size_t lt = 0;
   size_t next_xmlns = std::string_view::npos;  // the next "xmlns" after the root's start tag
-  const char* const data = bytes.data();
-  const size_t size = bytes.size();
-  for (size_t block = root_begin; block < size; block += 16) {
-    for (uint32_t mask = markup_delimiter_mask(data + block, std::min<size_t>(16, size - block)); mask != 0;
-         mask &= mask - 1) {
-      const size_t at = block + static_cast<size_t>(__builtin_ctz(mask));
-      const char c = data[at];
-      switch (within) {
-        case Within::Text:
-          if (c != '<') break;
-          if (at + 1 >= size || data[at + 1] == '!' || data[at + 1] == '?') return std::nullopt;
-          lt = at;
-          within = data[at + 1] == '/' ? Within::EndTag : Within::Tag;
-          break;
-        case Within::EndTag:
-          if (c != '>') break;
-          walk.end_tag();
-          within = Within::Text;
-          break;
-        case Within::DoubleQuoted:
-          if (c == '"') within = Within::Tag;
-          break;
-        case Within::SingleQuoted:
-          if (c == '\'') within = Within::Tag;
-          break;
-        case Within::Tag: {
-          if (c == '"') within = Within::DoubleQuoted;
-          if (c == '\'') within = Within::SingleQuoted;
-          if (c != '>') break;
-          within = Within::Text;
-          const xml::Event tag = tag_event(bytes, lt, at);
-          if (lt == root_begin) {
-            next_xmlns = find_markup_name(bytes, "xmlns", at);
-          } else if (next_xmlns < at) {
-            // Few parts hold "xmlns" after the root; a tag that may is looked into as
-            // xml::NsReader looks for declarations.
-            while (next_xmlns < lt) next_xmlns = find_markup_name(bytes, "xmlns", next_xmlns + 1);
-            if (tag.raw_attributes().find("xmlns") != std::string_view::npos &&
-                !declarations_keep_bindings(bytes, lt, root))
-              return std::nullopt;
-          }
-          const std::string_view local = local_name_of(tag.name);
-          if (!is_compared_name(local)) {
-            if (tag.is_start()) walk.plain_start_tag();
-            break;
-          }
-          if (local == "docPr" && tag.raw_attributes().find(":id") != std::string_view::npos) return std::nullopt;
-          walk.tag(root, tag);
-          break;
-        }
-      }
+  const xml::ReadMarkupStop stop = xml::walk_read_markup(bytes, root_begin, xml::kNoMarkupStop, [&](const xml::ReadTag& read) {
+    if (read.is_end()) {
+      walk.end_tag();
+      return true;
     }
-  }
-  if (within != Within::Text) return std::nullopt;
+    if (!read.is_tag()) return false;
+    xml::Event tag;
+    tag.kind = read.kind;
+    tag.content = read.content;
+    tag.name = read.name;
+    tag.begin = read.begin;
+    tag.end = read.end;
+    const size_t lt = read.begin;
+    if (lt == root_begin) {
+      next_xmlns = find_markup_name(bytes, "xmlns", read.end - 1);
+    } else if (next_xmlns < read.end - 1) {
+      // Few parts hold "xmlns" after the root; a tag that may is looked into as
+      // xml::NsReader looks for declarations.
+      while (next_xmlns < lt) next_xmlns = find_markup_name(bytes, "xmlns", next_xmlns + 1);
+      if (tag.raw_attributes().find("xmlns") != std::string_view::npos && !declarations_keep_bindings(bytes, lt, root))
+        return false;
+    }
+    const std::string_view local = local_name_of(tag.name);
+    if (!is_compared_name(local)) {
+      if (tag.is_start()) walk.plain_start_tag();
+      return true;
+    }
+    if (local == "docPr" && tag.raw_attributes().find(":id") != std::string_view::npos) return false;
+    walk.tag(root, tag);
+    return true;
+  });
+  if (stop.end != xml::ReadMarkupEnd::Done) return std::nullopt;
   pass.reads_whole = true;
   return pass;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <map>
 #include <memory>
@@ -21,6 +22,10 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/parallel_jobs.h"
 #include "core/utf8.h"
@@ -32,6 +37,7 @@
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
+#include "xml/read_markup_walk.h"
 #include "xml/reader.h"
 
 namespace tavro::document {
@@ -380,6 +386,103 @@ Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk
   return has_declaring_owner_serially(part);
 }
 
+namespace {
+
+// Whether "xmlns" occurs in `bytes`: looked for where an 'x' stands four bytes before
+// an 's', sixteen places at a time (a call of memmem over a long part cost three times
+// as much).
+bool holds_xmlns(std::string_view bytes) {
+  const char* d = bytes.data();
+  const size_t n = bytes.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 20 <= n; i += 16) {
+    const __m128i x = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), _mm_set1_epi8('x'));
+    const __m128i s = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 4)), _mm_set1_epi8('s'));
+    for (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(x, s))); m != 0; m &= m - 1)
+      if (std::memcmp(d + i + static_cast<size_t>(__builtin_ctz(m)), "xmlns", 5) == 0) return true;
+  }
+#endif
+  for (; i + 5 <= n; ++i)
+    if (std::memcmp(d + i, "xmlns", 5) == 0) return true;
+  return false;
+}
+
+// One stretch of the walk below, from `begin`, a '<' taken to start markup.
+struct Stretch {
+  xml::ReadMarkupStop stop;
+  std::optional<MergeError> fault;  // that of the first failing tag, where it stopped
+};
+
+// Checks each start and empty tag in [begin, stop) as the owner walk checks a tag that
+// declares nothing. A name with a byte past ASCII declines: were the tag an owner, the
+// walk would check its name as UTF-8.
+Stretch walk_stretch(std::string_view part, size_t begin, size_t stop) {
+  Stretch s;
+  s.stop = xml::walk_read_markup(part, begin, stop, [&](const xml::ReadTag& tag) {
+    if (!tag.is_tag()) return true;  // the owner walk looks at start and empty tags alone
+    for (const char c : tag.name)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (auto checked = check_undeclaring_start_tag(tag.content); !checked) {
+      s.fault = std::move(checked).error();
+      return false;
+    }
+    return true;
+  });
+  return s;
+}
+
+}  // namespace
+
+std::optional<Result<bool, MergeError>> has_declaring_owner_in_read_part(std::string_view part, size_t chunk_bytes,
+                                                                         unsigned threads) {
+  // Up to just after the root's start tag the walk is the owner walk's own.
+  size_t root_end = 0;
+  {
+    xml::Reader finder(part);
+    xml::Event ev;
+    for (;;) {
+      if (finder.next_into(ev) != nullptr || ev.is_eof()) return std::nullopt;
+      if (ev.is_tag()) {
+        root_end = ev.end;
+        break;
+      }
+    }
+  }
+  OwnerWalk<false, InlineTagChecks> head;
+  xml::Reader reader(part);
+  Result<WalkEnd, MergeError> headed = head.run(reader, root_end);
+  if (!headed) return Result<bool, MergeError>(Err(std::move(headed).error()));
+  if (*headed != WalkEnd::Stopped || reader.offset() != root_end) return std::nullopt;
+  // With "xmlns" nowhere past the root's start tag, text included, no owner declares,
+  // and what is left to find is the first tag whose attributes fail.
+  if (holds_xmlns(part.substr(root_end))) return std::nullopt;
+
+  // Stretches begin at the first '<' a chunk's length on; one whose begin the walk
+  // before it did not stop at (a '<' inside a quoted value) is walked again from where
+  // that walk stopped, so every tag is checked once, in a walk from its true state.
+  std::vector<size_t> begins{root_end};
+  for (size_t at = root_end + chunk_bytes; at < part.size(); at = begins.back() + chunk_bytes) {
+    const void* lt = std::memchr(part.data() + at, '<', part.size() - at);
+    if (lt == nullptr) break;
+    begins.push_back(static_cast<size_t>(static_cast<const char*>(lt) - part.data()));
+  }
+  const size_t count = begins.size();
+  const auto stop_of = [&](size_t i) { return i + 1 < count ? begins[i + 1] : xml::kNoMarkupStop; };
+  std::vector<Stretch> stretches(count);
+  run_parallel_jobs(count, threads, [&](size_t i) { stretches[i] = walk_stretch(part, begins[i], stop_of(i)); });
+  for (size_t i = 0;; ++i) {
+    Stretch& s = stretches[i];
+    if (s.fault) return Result<bool, MergeError>(Err(std::move(*s.fault)));
+    if (s.stop.end == xml::ReadMarkupEnd::Declined) return std::nullopt;
+    if (s.stop.end == xml::ReadMarkupEnd::Done) return Result<bool, MergeError>(false);
+    if (s.stop.at != begins[i + 1]) {
+      begins[i + 1] = s.stop.at;
+      stretches[i + 1] = walk_stretch(part, begins[i + 1], stop_of(i + 1));
+    }
+  }
+}
+
 Result<OwnerSpans, MergeError> read_owner_spans_serially(std::string_view part) {
   OwnerWalk<true, InlineTagChecks> walk;
   xml::Reader reader(part);
@@ -411,13 +514,16 @@ Result<std::vector<NamespaceOwnerSpan>, MergeError> read_modeled_namespace_owner
 
 namespace {
 
-Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_owner_records(std::string_view part) {
+Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_owner_records(std::string_view part,
+                                                                               bool read_as_document) {
   std::vector<RetainedNamespaceOwner> owners;
   // Only an owner with declarations of its own can give a record, and as a rule none
   // has one: a pass that keeps no spans tells, and the spans are read only when it
   // meets such an owner. Both passes fail alike, at the same first fault.
-  TAVRO_ASSIGN_OR_RETURN(const bool declaring,
-                         detail::has_declaring_owner(part, detail::kOwnerChunkBytes, /*threads=*/0));
+  std::optional<Result<bool, MergeError>> told;
+  if (read_as_document) told = detail::has_declaring_owner_in_read_part(part, detail::kOwnerChunkBytes, /*threads=*/0);
+  if (!told) told = detail::has_declaring_owner(part, detail::kOwnerChunkBytes, /*threads=*/0);
+  TAVRO_ASSIGN_OR_RETURN(const bool declaring, std::move(*told));
   if (!declaring) return owners;
   TAVRO_ASSIGN_OR_RETURN(detail::OwnerSpans found, detail::read_owner_spans(part));
   detail::OwnerAnalysisCache cache(part, found);
@@ -519,12 +625,12 @@ OwnerRecordsMemo& owner_records_memo() {
 // records no larger than the part are kept: as a rule there are none, and the scan
 // that tells so is what is saved; an owner's records can hold many times its bytes.
 Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
-    std::optional<std::string_view> stored_main_part) {
+    std::optional<std::string_view> stored_main_part, bool read_as_document) {
   if (!stored_main_part) return std::vector<RetainedNamespaceOwner>();
   const std::string_view part = *stored_main_part;
   detail::OwnerRecordsMemo& memo = detail::owner_records_memo();
   if (const auto kept = memo.find(part, {})) return kept->value;
-  auto owners = collect_owner_records(part);
+  auto owners = collect_owner_records(part, read_as_document);
   if (owners) {
     const size_t record_bytes = detail::owner_record_bytes(*owners);
     if (record_bytes <= part.size()) memo.remember(part, {}, *owners, record_bytes);
@@ -533,8 +639,11 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
 }
 
 Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
-    const opc::Package& package, std::string_view main_part_name) {
-  return collect_retained_namespace_owners(opc::part_data(package, main_part_name));
+    const opc::Package& package, std::string_view main_part_name, std::string_view read_as_document) {
+  const std::optional<std::string_view> stored = opc::part_data(package, main_part_name);
+  const bool read = stored && !stored->empty() && stored->data() == read_as_document.data() &&
+                    stored->size() == read_as_document.size();
+  return collect_retained_namespace_owners(stored, read);
 }
 
 }  // namespace tavro::document

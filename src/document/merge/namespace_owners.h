@@ -72,13 +72,18 @@ struct RetainedNamespaceOwner {
 // The first error of an owner's own analyses is returned; a failure while analysing
 // another owner for a twin flag counts as a match. A part equal to one scanned lately
 // without error takes the records kept for it (detail/owner_records_memo.h).
+// `read_as_document` says that the body reader read these very bytes whole without
+// error, which lets a part without declarations past its root be looked at without the
+// XML reader; the records and errors are the same.
 [[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>
-collect_retained_namespace_owners(std::optional<std::string_view> stored_main_part);
+collect_retained_namespace_owners(std::optional<std::string_view> stored_main_part, bool read_as_document = false);
 
 // The same for the part `main_part_name` as held in `package` at save time; empty
-// when the package holds no such part.
+// when the package holds no such part. `read_as_document`: the bytes the body reader
+// read whole, if known (the part is taken as read when it is those very bytes).
 [[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>
-collect_retained_namespace_owners(const opc::Package& package, std::string_view main_part_name);
+collect_retained_namespace_owners(const opc::Package& package, std::string_view main_part_name,
+                                  std::string_view read_as_document = {});
 
 }  // namespace tavro::document
 

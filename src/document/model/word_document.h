@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
 #include "document/merge/namespace_scope.h"
@@ -50,6 +51,10 @@ namespace tavro::document {
 // while the body is untouched, and they take no part in comparisons.
 struct BodyAsReadFacts {
   bool no_paragraph_sections = false;  // no paragraph carries section properties; false: unknown
+  // The main part's bytes that the body reader read whole without error, shared with
+  // the package: a save that finds the part still holding these very bytes knows
+  // that the XML reader reads them whole (document/merge/namespace_owners.h).
+  std::optional<SharedBytes> read_whole;
   friend bool operator==(const BodyAsReadFacts&, const BodyAsReadFacts&) { return true; }
 };
 
@@ -118,6 +123,19 @@ struct WordDocument {
 
   friend bool operator==(const WordDocument&, const WordDocument&) = default;
 };
+
+// Whether `bytes` are the very bytes (by identity) that the body reader read whole at
+// the open; an empty view never is.
+inline bool read_whole_at_open(const WordDocument& document, std::string_view bytes) {
+  const std::optional<SharedBytes>& read = document.body_as_read.read_whole;
+  return read && !bytes.empty() && read->view().data() == bytes.data() && read->view().size() == bytes.size();
+}
+
+// The bytes the body reader read whole at the open, or an empty view.
+inline std::string_view read_whole_at_open(const WordDocument& document) {
+  const std::optional<SharedBytes>& read = document.body_as_read.read_whole;
+  return read ? read->view() : std::string_view();
+}
 
 // Succeeds unless the footnotes part was present but unreadable at open. Error: Other
 // "footnotes part {name} could not be read, so its notes cannot be edited: {reason}".

@@ -414,6 +414,7 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
     auto body = early.body.take(*main_bytes, [](std::string_view b) { return oxml::read_document_part(b); });
     if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
     document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *looks.find(main_name));
+    document.body_as_read.read_whole = *looks.find(main_name);
     main_part_read_as_document = *main_bytes;
   }
 

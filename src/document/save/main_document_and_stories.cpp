@@ -122,7 +122,8 @@ struct ReferenceAnalysis {
 
 Result<ReferenceAnalysis, DocumentError> analyse_body_references(const WordDocument& document, const IdList& modelled) {
   TAVRO_ASSIGN_OR_RETURN(const std::vector<RetainedNamespaceOwner> owners,
-                         collect_retained_namespace_owners(document.package, document.main_part_name));
+                         collect_retained_namespace_owners(document.package, document.main_part_name,
+                                                           read_whole_at_open(document)));
   TAVRO_ASSIGN_OR_RETURN(const std::string written, serialize_body(*document.body));
   TAVRO_ASSIGN_OR_RETURN(const IdList current, merged_references(written, owners));
 
@@ -409,8 +410,10 @@ void start_stored_owner_scan(const WordDocument& document, SerializedBody& seria
   std::optional<SharedBytes> stored = opc::shared_part_data(document.package, document.main_part_name);
   if (!stored || stored->view().size() < kThreadedScanMinimum) return;
   try {
-    serialized.owners = std::async(std::launch::async, [bytes = *stored] {
-                          return collect_retained_namespace_owners(std::optional<std::string_view>(bytes.view()));
+    const bool read_whole = read_whole_at_open(document, stored->view());
+    serialized.owners = std::async(std::launch::async, [bytes = *stored, read_whole] {
+                          return collect_retained_namespace_owners(std::optional<std::string_view>(bytes.view()),
+                                                                   read_whole);
                         }).share();
     serialized.owners_source = std::move(stored);
   } catch (const std::system_error&) {

@@ -325,7 +325,8 @@ Result<void, DocumentError> write_main_part(WordDocument& document, SerializedBo
       using OwnerScan = Result<std::vector<RetainedNamespaceOwner>, MergeError>;
       TAVRO_ASSIGN_OR_RETURN(owners, OwnerScan(serialized->owners.get()));
     } else {
-      TAVRO_ASSIGN_OR_RETURN(owners, collect_retained_namespace_owners(std::optional<std::string_view>(*stored)));
+      TAVRO_ASSIGN_OR_RETURN(owners, collect_retained_namespace_owners(std::optional<std::string_view>(*stored),
+                                                                       read_whole_at_open(document, *stored)));
     }
   }
   if (std::optional<std::string> finding = find_main_part_namespace_shadowing(document, stored_view, owners))

@@ -5,6 +5,7 @@
 #define TAVRO_DOCUMENT_MERGE_DETAIL_OWNER_SPANS_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,17 @@ inline constexpr size_t kOwnerChunkBytes = size_t{512} << 10;
 // the same, whatever the threads and the chunk size, which change only the time taken.
 [[nodiscard]] Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk_bytes,
                                                            unsigned threads);
+
+// has_declaring_owner for a part that xml::Reader reads whole without error (the body
+// reader read these very bytes), without the reader where nothing past the root's
+// start tag declares a namespace: then no owner declares, and the answer is the first
+// fault of the tags' attribute checks in document order, or false. The tags are cut by
+// xml/read_markup_walk.h, in stretches of about `chunk_bytes` on `threads` threads.
+// nullopt where it cannot tell so ("xmlns" past the root's start tag, markup the walk
+// does not cut, a tag name past ASCII), for has_declaring_owner to answer.
+[[nodiscard]] std::optional<Result<bool, MergeError>> has_declaring_owner_in_read_part(std::string_view part,
+                                                                                      size_t chunk_bytes,
+                                                                                      unsigned threads);
 
 }  // namespace tavro::document::detail
 

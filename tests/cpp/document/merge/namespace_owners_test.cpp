@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "document/merge/detail/owner_records_memo.h"
 #include "document/merge/detail/owner_spans.h"
+#include "oxml/body/document_part.h"
+#include "support/corpus_archives.h"
+#include "xml/reader.h"
 
 namespace tavro::document {
 namespace namespace_owners_test {
@@ -299,6 +303,110 @@ TEST(NamespaceOwnersTest, LongPartInChunks) {
   auto faulty = collect_retained_namespace_owners(part);
   ASSERT_FALSE(faulty.ok());
   EXPECT_EQ(faulty.error(), spans.error());
+}
+
+
+// Whether the XML reader reads `part` whole without error, as the body reader must have
+// for the walk without the reader to be asked.
+bool reads_whole(std::string_view part) {
+  xml::Reader reader(part);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return false;
+    if (ev->is_eof()) return true;
+  }
+}
+
+// Over a part the reader reads whole, the walk that cuts tags without the reader
+// comes to what the owner walk does, or leaves the answer to it; wherever the stretches
+// begin, '<' and '>' inside values and markup it skips included.
+TEST(NamespaceOwnersTest, WalkWithoutTheReaderAnswersAsTheOwnerWalk) {
+  const auto paragraphs = [](size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+      out += i % 3 == 0 ? R"(<w:p w:rsidR="00A1"><w:r><w:t xml:space="preserve">text </w:t></w:r></w:p>)" : "<w:p/>";
+    return out;
+  };
+  const std::string filler = paragraphs(2000);
+  const std::string faulty = R"(<w:p><w:r w:a="1" w:a="2"/></w:p>)";
+  const std::string unquoted = "<w:p><w:r w:a=1/></w:p>";
+  // Values full of what a guessed stretch could begin at.
+  std::string lures;
+  for (int i = 0; i < 400; ++i) lures += R"(<w:p w:a="<w:p><w:r>" w:b='>"<'/>)";
+  struct Case {
+    const char* label;
+    std::string part;
+    const char* expected;  // the settled outcome's start; nullptr: the walk leaves it to the owner walk
+  };
+  const Case cases[] = {
+      {"sound", doc(filler + filler), "none"},
+      {"a faulty tag late", doc(filler + filler + faulty + filler), "fault: "},
+      {"two faulty tags, the first reported", doc(filler + unquoted + filler + faulty), "fault: "},
+      {"values that hold markup", doc(lures + filler + lures + faulty + lures), "fault: "},
+      {"values that hold markup, sound", doc(lures + filler + lures), "none"},
+      {"comments, CDATA and instructions", doc(filler + "<!-- <w:p w:a='1' w:a='2'> -->" + filler +
+                                               "<w:p><w:r><w:t><![CDATA[<w:r a=1>]]></w:t></w:r></w:p><?pi <x>?>" +
+                                               filler + faulty),
+       "fault: "},
+      {"a faulty root", R"(<w:document a="1" a="2"><w:body>)" + filler + "</w:body></w:document>", "fault: "},
+      {"a bad declaration on the root",
+       R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:y="&bad;"><w:body>)" +
+           filler + "</w:body></w:document>",
+       "fault: "},
+      {"an empty root", kRoot.substr(0, kRoot.size() - 1) + "/>", "none"},
+      {"a declaring owner", doc(filler + R"(<w:p xmlns:x="urn:x"><x:a/></w:p>)" + filler), nullptr},
+      {"xmlns in text only", doc(filler + "<w:p><w:r><w:t>xmlns</w:t></w:r></w:p>"), nullptr},
+      {"a tag name past ASCII", doc(filler + "<w:p><w:r\xC3\xA9/></w:p>" + filler), nullptr},
+      {"a document type declaration past the root", doc(filler) + "<!DOCTYPE x>", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (!reads_whole(c.part)) {
+      EXPECT_EQ(c.expected, nullptr);
+      continue;
+    }
+    const std::string serial = settled(c.part, detail::has_declaring_owner_serially);
+    if (c.expected != nullptr) EXPECT_TRUE(serial.starts_with(c.expected)) << serial;
+    for (size_t chunk_bytes : {size_t{1} << 10, size_t{5000}, size_t{1} << 20}) {
+      for (unsigned threads : {1u, 3u, 0u}) {
+        SCOPED_TRACE(::testing::Message() << chunk_bytes << " bytes a stretch on " << threads << " threads");
+        const auto told = detail::has_declaring_owner_in_read_part(c.part, chunk_bytes, threads);
+        ASSERT_EQ(told.has_value(), c.expected != nullptr);
+        if (!told) continue;
+        EXPECT_EQ(settled(c.part, [&](const std::string&) { return *told; }), serial);
+      }
+    }
+    // The records come out the same through either walk (each its own, the memo emptied).
+    detail::owner_records_memo().clear();
+    const auto exact = collect_retained_namespace_owners(c.part);
+    detail::owner_records_memo().clear();
+    const auto read = collect_retained_namespace_owners(c.part, /*read_as_document=*/true);
+    ASSERT_EQ(exact.ok(), read.ok());
+    if (exact.ok()) {
+      EXPECT_EQ(*exact, *read);
+    } else {
+      EXPECT_EQ(exact.error(), read.error());
+    }
+  }
+}
+
+// Over the corpus, every main part the body reader accepts comes to the same answer
+// through the walk without the reader wherever that walk answers; most do.
+TEST(NamespaceOwnersTest, CorpusWalkWithoutTheReaderAgrees) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t accepted = 0;
+  size_t answered = 0;
+  for (const ::tavro::testing::CorpusMainPart& main : ::tavro::testing::corpus_main_parts()) {
+    if (!oxml::read_document_part(main.xml)) continue;
+    ++accepted;
+    const auto told = detail::has_declaring_owner_in_read_part(main.xml, size_t{16} << 10, 0);
+    if (!told) continue;
+    ++answered;
+    EXPECT_EQ(settled(main.xml, [&](const std::string&) { return *told; }),
+              settled(main.xml, detail::has_declaring_owner_serially))
+        << main.file.filename().string();
+  }
+  EXPECT_GT(answered, accepted / 2);
 }
 
 }  // namespace namespace_owners_test
