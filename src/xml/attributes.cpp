@@ -2,7 +2,14 @@
 // Tested by tests/cpp/xml/attributes_test.cpp.
 #include "xml/attributes.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "xml/detail/scan.h"
 
@@ -134,10 +141,71 @@ bool reads_plainly(std::string_view tag_content) {
   }
 }
 
+#if defined(__SSE2__)
+// reads_plainly for content of fewer than 64 bytes (most tags), with the same answer:
+// the bytes' classes are taken sixteen at a time into one mask each, from a copy that
+// may be read past the content's end, and every scan of the walk is a count of zero
+// bits instead of a loop over bytes (a tag's names cost about a third of the checks of
+// a long part that way).
+bool reads_plainly_short(std::string_view tag_content) {
+  const size_t n = tag_content.size();
+  alignas(16) char copy[64] = {};
+  std::memcpy(copy, tag_content.data(), n);
+  uint64_t space = 0;
+  uint64_t equals = 0;
+  uint64_t double_quote = 0;
+  uint64_t single_quote = 0;
+  const auto bits = [](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+  for (size_t block = 0; block <= n / 16; ++block) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(copy + 16 * block));
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned shift = static_cast<unsigned>(16 * block);
+    space |= bits(blank) << shift;
+    equals |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))) << shift;
+    double_quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))) << shift;
+    single_quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\''))) << shift;
+  }
+  // The first position from `from` (at most n, so below 64) in `mask`, or n.
+  const auto first = [n](uint64_t mask, size_t from) {
+    const uint64_t rest = mask >> from;
+    return rest == 0 ? n : std::min(n, from + static_cast<size_t>(__builtin_ctzll(rest)));
+  };
+  const uint64_t name_stops = space | equals;
+  std::array<std::string_view, Attributes::kInlineDuplicateCheck> names;
+  size_t count = 0;
+  size_t p = first(space, 0);
+  for (;;) {
+    const size_t name_begin = first(~space, p);
+    if (name_begin >= n) return true;
+    if (name_begin == p) return false;  // a value followed by a name with no blank
+    p = first(name_stops, name_begin);
+    if (p == name_begin || p + 1 >= n || copy[p] != '=') return false;
+    const char q = copy[p + 1];
+    const uint64_t quotes = q == '"' ? double_quote : q == '\'' ? single_quote : 0;
+    const uint64_t after = quotes >> (p + 2);  // p + 2 <= n < 64
+    if (after == 0 || count == names.size()) return false;
+    const std::string_view name = tag_content.substr(name_begin, p - name_begin);
+    for (size_t i = 0; i < count; ++i)
+      if (detail::same_name(names[i], name)) return false;
+    names[count++] = name;
+    p = p + 2 + static_cast<size_t>(__builtin_ctzll(after)) + 1;
+  }
+}
+#endif
+
 }  // namespace
 
 Result<void, Error> check_attributes(std::string_view tag_content) {
+#if defined(__SSE2__)
+  if (tag_content.size() < 64) {
+    if (reads_plainly_short(tag_content)) return Ok{};
+  } else if (reads_plainly(tag_content)) {
+    return Ok{};
+  }
+#else
   if (reads_plainly(tag_content)) return Ok{};
+#endif
   Attributes attrs(tag_content);
   for (;;) {
     auto a = attrs.next();

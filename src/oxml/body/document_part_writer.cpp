@@ -71,7 +71,11 @@ Result<void, xml::OxmlError> write_body_items_in_pieces(xml::Writer& writer, std
     written[i] = std::make_unique<xml::Writer>(writer.indent(), from);
     wrote[i] = write_body_items(*written[i], piece_items(i)).ok();
   });
-  size_t bytes = 0;
+  // Room for what follows the blocks too (the section properties and the closing tags):
+  // a reservation that the last of them overflows would move the whole body once more,
+  // into a buffer twice its size that the memory system has to hand out afresh.
+  constexpr size_t kRoomAfter = size_t{64} << 10;
+  size_t bytes = kRoomAfter;
   for (size_t i = 0; i < pieces; ++i) bytes += written[i]->size();
   writer.reserve(bytes);
   for (size_t i = 0; i < pieces; ++i) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,24 @@ TEST(AttributesTest, CheckAttributesAnswersAsTheIterator) {
   for (const char* content : {"a b=\"1\" c=\"2\" b=\"3\"", "a b= '1'", "a b =\"1\"", "a b=\"1\"/", "a\tb='1'",
                               "a b=\"1\"\n", "a b=\"1' c='2\"", "w:p w:rsidR=\"00A1\" w:rsidRDefault=\"00A1\">", ""})
     contents.emplace_back(content);
+  // Tags made at random of the bytes the one-pass form looks at, on both sides of the
+  // length below which it works on masks, and many that read: names, values, repeats.
+  std::mt19937 random(34);
+  const std::string bytes = "ab:= \t\n\"'x/";
+  for (int i = 0; i < 20000; ++i) {
+    std::string content = "w:p";
+    const size_t length = random() % 72;
+    if (i % 2 == 0) {
+      while (content.size() < length) {
+        content += " " + std::string(1, "abc"[random() % 3]) + (random() % 4 == 0 ? ":x" : "") + "=";
+        const char q = random() % 3 == 0 ? '\'' : '"';
+        content += q + std::string(random() % 6, 'v') + q;
+      }
+    } else {
+      while (content.size() < length) content += bytes[random() % bytes.size()];
+    }
+    contents.push_back(content);
+  }
   for (const std::string& content : contents) {
     const std::string walked = dump(content);
     const auto checked = check_attributes(content);
