@@ -166,29 +166,38 @@ bool reads_plainly_short(std::string_view tag_content) {
     double_quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))) << shift;
     single_quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\''))) << shift;
   }
-  // The first position from `from` (at most n, so below 64) in `mask`, or n.
-  const auto first = [n](uint64_t mask, size_t from) {
+  // Bits of the copy past the content are never set in these masks but for `~space`,
+  // whose bit n (n < 64) always is: a scan that finds nothing stops at n.
+  const auto first_in = [n](uint64_t mask, size_t from) {
     const uint64_t rest = mask >> from;
-    return rest == 0 ? n : std::min(n, from + static_cast<size_t>(__builtin_ctzll(rest)));
+    return rest == 0 ? n : from + static_cast<size_t>(__builtin_ctzll(rest));
+  };
+  const auto first_not_space = [space](size_t from) {
+    return from + static_cast<size_t>(__builtin_ctzll(~space >> from));
   };
   const uint64_t name_stops = space | equals;
-  std::array<std::string_view, Attributes::kInlineDuplicateCheck> names;
+  // The names seen, uninitialised until counted: clearing them cost more than the walk.
+  const char* name_data[Attributes::kInlineDuplicateCheck];
+  size_t name_size[Attributes::kInlineDuplicateCheck];
   size_t count = 0;
-  size_t p = first(space, 0);
+  size_t p = first_in(space, 0);
   for (;;) {
-    const size_t name_begin = first(~space, p);
+    const size_t name_begin = first_not_space(p);
     if (name_begin >= n) return true;
     if (name_begin == p) return false;  // a value followed by a name with no blank
-    p = first(name_stops, name_begin);
+    p = first_in(name_stops, name_begin);
     if (p == name_begin || p + 1 >= n || copy[p] != '=') return false;
     const char q = copy[p + 1];
     const uint64_t quotes = q == '"' ? double_quote : q == '\'' ? single_quote : 0;
     const uint64_t after = quotes >> (p + 2);  // p + 2 <= n < 64
-    if (after == 0 || count == names.size()) return false;
-    const std::string_view name = tag_content.substr(name_begin, p - name_begin);
+    if (after == 0 || count == Attributes::kInlineDuplicateCheck) return false;
+    const char* name = tag_content.data() + name_begin;
+    const size_t size = p - name_begin;
     for (size_t i = 0; i < count; ++i)
-      if (detail::same_name(names[i], name)) return false;
-    names[count++] = name;
+      if (name_size[i] == size && detail::same_bytes(name_data[i], name, size)) return false;
+    name_data[count] = name;
+    name_size[count] = size;
+    ++count;
     p = p + 2 + static_cast<size_t>(__builtin_ctzll(after)) + 1;
   }
 }
