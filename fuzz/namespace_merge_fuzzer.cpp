@@ -5,7 +5,8 @@
 // that with the owners, which may refuse but must not crash. The readings of a long
 // body in chunks, made here on chunks small enough for the input, must read as the
 // readings in one piece, whatever the cuts, and the digests of an owner's lists those of
-// the lists.
+// the lists. Over a part the body reader accepts, the scan without the XML reader
+// answers as the one with it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,6 +55,13 @@ void check_chunked_reads(std::string_view input) {
   for (size_t chunk_bytes : {size_t{7}, size_t{61}}) {
     check_same_spans(read_owner_spans(input, chunk_bytes, 2), serial);
     check(settled(input, has_declaring_owner(input, chunk_bytes, 2)) == first_pass);
+  }
+  // Over a part the body reader reads whole, the walk without the XML reader, where it
+  // answers, answers alike, whatever its stretches.
+  if (!tavro::oxml::read_document_part(input)) return;
+  for (size_t chunk_bytes : {size_t{5}, size_t{61}, size_t{1} << 20}) {
+    const auto told = has_declaring_owner_in_read_part(input, chunk_bytes, 2);
+    if (told) check(settled(input, *told) == first_pass);
   }
 }
 
