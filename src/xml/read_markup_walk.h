@@ -12,7 +12,7 @@
 // inside markup, which the reader would have refused) declines.
 //
 //   const ReadMarkupStop stop = walk_read_markup(bytes, from, kNoMarkupStop,
-//       [&](const ReadTag& tag) { return look_at(tag.content); });
+//       [&](const Event& ev) { return look_at(ev.content); });
 //   if (stop.end == ReadMarkupEnd::Declined) ... take the reader's way ...
 #ifndef TAVRO_XML_READ_MARKUP_WALK_H_
 #define TAVRO_XML_READ_MARKUP_WALK_H_
@@ -29,21 +29,6 @@
 #include "xml/event.h"
 
 namespace tavro::xml {
-
-// A piece of markup met by the walk, as xml::Reader makes its event: the content and
-// name of a start or empty tag are those of the reader's event (the name runs to the
-// first blank, and an empty tag's content stops before its '/'); an end tag has only
-// its offsets. A processing instruction's kind is Pi, the declaration included.
-struct ReadTag {
-  EventKind kind = EventKind::Start;  // Start, Empty, End, Comment, CData or Pi
-  size_t begin = 0;                   // the '<'
-  size_t end = 0;                     // just after the '>'
-  std::string_view content;           // start and empty tags; the body of the other three
-  std::string_view name;              // start and empty tags
-
-  bool is_end() const { return kind == EventKind::End; }
-  bool is_tag() const { return kind == EventKind::Start || kind == EventKind::Empty; }
-};
 
 enum class ReadMarkupEnd : uint8_t {
   Done,      // the input ended between markup
@@ -78,25 +63,32 @@ inline uint32_t markup_delimiter_mask(const char* p, size_t count) {
   return mask;
 }
 
-inline ReadTag start_or_empty_tag(std::string_view bytes, size_t lt, size_t gt) {
+// The event of the start or empty tag from bytes[lt] to its '>' at bytes[gt]: the name
+// runs to the first blank, and an empty tag's content stops before its '/'.
+inline Event start_or_empty_tag(std::string_view bytes, size_t lt, size_t gt) {
   const bool empty = gt > lt + 1 && bytes[gt - 1] == '/';
   const size_t content_end = empty ? gt - 1 : gt;
   size_t name_end = lt + 1;
   while (name_end < content_end && !is_xml_space(bytes[name_end])) ++name_end;
-  ReadTag tag;
-  tag.kind = empty ? EventKind::Empty : EventKind::Start;
-  tag.begin = lt;
-  tag.end = gt + 1;
-  tag.content = bytes.substr(lt + 1, content_end - lt - 1);
-  tag.name = bytes.substr(lt + 1, name_end - lt - 1);
-  return tag;
+  return Event{empty ? EventKind::Empty : EventKind::Start, bytes.substr(lt + 1, content_end - lt - 1),
+               bytes.substr(lt + 1, name_end - lt - 1), lt, gt + 1};
+}
+
+// The event of the end tag from bytes[lt] to its '>' at bytes[gt]: the name, blanks
+// before the '>' dropped.
+inline Event end_tag(std::string_view bytes, size_t lt, size_t gt) {
+  size_t e = gt;
+  while (e > lt + 2 && is_xml_space(bytes[e - 1])) --e;
+  const std::string_view name = bytes.substr(lt + 2, e - lt - 2);
+  return Event{EventKind::End, name, name, lt, gt + 1};
 }
 
 }  // namespace detail
 
 // Walks the markup of `bytes` from `from`, a point between markup, calling
-// `visit(const ReadTag&)` for every piece of markup in order; a visit that returns
-// false declines. Stops at the first '<' at or after `stop` (kNoMarkupStop: none),
+// `visit(const Event&)` for every piece of markup in order, each event as xml::Reader
+// makes it (Start, Empty, End, Comment, CData, Pi or Decl); a visit that returns false
+// declines. Stops at the first '<' at or after `stop` (kNoMarkupStop: none),
 // before visiting it.
 template <class Visit>
 ReadMarkupStop walk_read_markup(std::string_view bytes, size_t from, size_t stop, Visit&& visit) {
@@ -110,7 +102,10 @@ ReadMarkupStop walk_read_markup(std::string_view bytes, size_t from, size_t stop
     const size_t found = bytes.find(close, body);
     if (found == std::string_view::npos) return kNoMarkupStop;
     const size_t end = found + close.size();
-    return visit(ReadTag{kind, at, end, bytes.substr(body, found - body), {}}) ? end : kNoMarkupStop;
+    const std::string_view content = bytes.substr(body, found - body);
+    if (kind == EventKind::Pi && content.starts_with("xml") && (content.size() == 3 || is_xml_space(content[3])))
+      kind = EventKind::Decl;
+    return visit(Event{kind, content, {}, at, end}) ? end : kNoMarkupStop;
   };
   for (size_t block = from; block < size;) {
     size_t next = block + 16;
@@ -143,7 +138,7 @@ ReadMarkupStop walk_read_markup(std::string_view bytes, size_t from, size_t stop
         case Within::EndTag:
           if (c != '>') break;
           within = Within::Text;
-          if (!visit(ReadTag{EventKind::End, lt, at + 1, {}, {}})) return {ReadMarkupEnd::Declined, lt};
+          if (!visit(detail::end_tag(bytes, lt, at))) return {ReadMarkupEnd::Declined, lt};
           break;
         case Within::DoubleQuoted:
           if (c == '"') within = Within::Tag;

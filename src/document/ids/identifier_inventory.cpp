@@ -470,8 +470,8 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
 
 // The part is cut into tags from the root's start tag on by xml/read_markup_walk.h,
 // which knows only what a part the reader accepted can hold; a comment, CDATA section
-// or processing instruction declines. A start tag whose local name is none the pass compares with (most
-// tags: one test of its length tells) only counts as open; the others go through the
+// or processing instruction declines. A start tag whose local name is none the pass
+// compares with (most tags: one test of its length tells) only counts as open; the others go through the
 // walk the exact pass makes, with names resolved by the root's declarations. So a tag
 // whose own declarations change which of the compared namespaces a prefix is bound to
 // (or that xml::NsReader rejects: they are read as it reads them, and depend on
@@ -499,22 +499,16 @@ std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view byte
   pass.counts_sections = true;
   StoryPartWalk walk(pass);
   size_t next_xmlns = std::string_view::npos;  // the next "xmlns" after the root's start tag
-  const xml::ReadMarkupStop stop = xml::walk_read_markup(bytes, root_begin, xml::kNoMarkupStop, [&](const xml::ReadTag& read) {
-    if (read.is_end()) {
+  const xml::ReadMarkupStop stop = xml::walk_read_markup(bytes, root_begin, xml::kNoMarkupStop, [&](const xml::Event& tag) {
+    if (tag.is_end()) {
       walk.end_tag();
       return true;
     }
-    if (!read.is_tag()) return false;
-    xml::Event tag;
-    tag.kind = read.kind;
-    tag.content = read.content;
-    tag.name = read.name;
-    tag.begin = read.begin;
-    tag.end = read.end;
-    const size_t lt = read.begin;
+    if (!tag.is_tag()) return false;
+    const size_t lt = tag.begin;
     if (lt == root_begin) {
-      next_xmlns = find_markup_name(bytes, "xmlns", read.end - 1);
-    } else if (next_xmlns < read.end - 1) {
+      next_xmlns = find_markup_name(bytes, "xmlns", tag.end - 1);
+    } else if (next_xmlns < tag.end - 1) {
       // Few parts hold "xmlns" after the root; a tag that may is looked into as
       // xml::NsReader looks for declarations.
       while (next_xmlns < lt) next_xmlns = find_markup_name(bytes, "xmlns", next_xmlns + 1);

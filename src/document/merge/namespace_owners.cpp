@@ -419,7 +419,7 @@ struct Stretch {
 // walk would check its name as UTF-8.
 Stretch walk_stretch(std::string_view part, size_t begin, size_t stop) {
   Stretch s;
-  s.stop = xml::walk_read_markup(part, begin, stop, [&](const xml::ReadTag& tag) {
+  s.stop = xml::walk_read_markup(part, begin, stop, [&](const xml::Event& tag) {
     if (!tag.is_tag()) return true;  // the owner walk looks at start and empty tags alone
     for (const char c : tag.name)
       if (static_cast<unsigned char>(c) >= 0x80) return false;

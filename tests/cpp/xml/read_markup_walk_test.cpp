@@ -11,12 +11,12 @@
 namespace tavro::xml {
 namespace {
 
-std::string describe(EventKind kind, size_t begin, size_t end, std::string_view content, std::string_view name) {
-  return std::to_string(static_cast<int>(kind)) + "@" + std::to_string(begin) + "-" + std::to_string(end) + " [" +
-         std::string(content) + "] [" + std::string(name) + "]";
+std::string describe(const Event& ev) {
+  return std::to_string(static_cast<int>(ev.kind)) + "@" + std::to_string(ev.begin) + "-" + std::to_string(ev.end) +
+         " [" + std::string(ev.content) + "] [" + std::string(ev.name) + "]";
 }
 
-// The reader's markup events from `from` on; only tags carry a name here.
+// The reader's markup events from `from` on.
 std::vector<std::string> reader_markup(std::string_view input, size_t from) {
   Reader reader(input);
   std::vector<std::string> out;
@@ -24,25 +24,16 @@ std::vector<std::string> reader_markup(std::string_view input, size_t from) {
     auto ev = reader.next();
     EXPECT_TRUE(ev.ok());
     if (!ev.ok() || ev->is_eof()) break;
-    if (ev->begin < from) continue;
-    switch (ev->kind) {
-      case EventKind::Start:
-      case EventKind::Empty: out.push_back(describe(ev->kind, ev->begin, ev->end, ev->content, ev->name)); break;
-      case EventKind::End: out.push_back(describe(ev->kind, ev->begin, ev->end, {}, {})); break;
-      case EventKind::Comment:
-      case EventKind::CData: out.push_back(describe(ev->kind, ev->begin, ev->end, ev->content, {})); break;
-      case EventKind::Pi:
-      case EventKind::Decl: out.push_back(describe(EventKind::Pi, ev->begin, ev->end, ev->content, {})); break;
-      default: break;
-    }
+    if (ev->begin < from || ev->kind == EventKind::Text || ev->kind == EventKind::Reference) continue;
+    out.push_back(describe(*ev));
   }
   return out;
 }
 
 std::vector<std::string> walked(std::string_view input, size_t from, ReadMarkupStop* stop = nullptr) {
   std::vector<std::string> out;
-  const ReadMarkupStop s = walk_read_markup(input, from, kNoMarkupStop, [&](const ReadTag& t) {
-    out.push_back(describe(t.kind, t.begin, t.end, t.content, t.name));
+  const ReadMarkupStop s = walk_read_markup(input, from, kNoMarkupStop, [&](const Event& ev) {
+    out.push_back(describe(ev));
     return true;
   });
   if (stop != nullptr) *stop = s;
@@ -59,6 +50,7 @@ TEST(ReadMarkupWalk, CutsAsTheReaderDoes) {
       R"(<a><!-- <b> "' --><![CDATA[<c> ]] >]]><?pi x > y?><d/></a>)",
       R"(<a><b/><c/><!----></a>)",
       "<a/>",
+      "<?xml version='1.0'?><a><?xml-stylesheet x?></a>",
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
@@ -80,7 +72,7 @@ TEST(ReadMarkupWalk, StopsAtMarkupOnly) {
   const Case cases[] = {{0, 0}, {4, d}, {input.find("<c>"), d}, {d, d}, {d + 1, comment}, {comment, comment}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stop);
-    const ReadMarkupStop s = walk_read_markup(input, 0, c.stop, [](const ReadTag&) { return true; });
+    const ReadMarkupStop s = walk_read_markup(input, 0, c.stop, [](const Event&) { return true; });
     EXPECT_EQ(s.end, ReadMarkupEnd::Stopped);
     EXPECT_EQ(s.at, c.at);
   }
@@ -102,12 +94,12 @@ TEST(ReadMarkupWalk, Declines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const ReadMarkupStop s = walk_read_markup(c.input, 0, kNoMarkupStop, [](const ReadTag&) { return true; });
+    const ReadMarkupStop s = walk_read_markup(c.input, 0, kNoMarkupStop, [](const Event&) { return true; });
     EXPECT_EQ(s.end, ReadMarkupEnd::Declined);
     EXPECT_EQ(s.at, c.at);
   }
   const ReadMarkupStop refused =
-      walk_read_markup("<a><b/><c/></a>", 0, kNoMarkupStop, [](const ReadTag& t) { return t.name != "c"; });
+      walk_read_markup("<a><b/><c/></a>", 0, kNoMarkupStop, [](const Event& ev) { return ev.name != "c"; });
   EXPECT_EQ(refused.end, ReadMarkupEnd::Declined);
   EXPECT_EQ(refused.at, 7u);
 }
