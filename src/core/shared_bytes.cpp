@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "core/huge_pages.h"
+
 namespace tavro {
 
 bool GrowableBytes::resize(size_t size) noexcept {
@@ -14,6 +16,8 @@ bool GrowableBytes::resize(size_t size) noexcept {
   void* grown = std::realloc(data_, size);
   if (grown == nullptr) return false;
   data_ = static_cast<char*>(grown);
+  // The buffer grows to be filled (an inflated part, mostly): the new bytes are written next.
+  if (size > size_) advise_huge_pages(data_ + size_, size - size_);
   size_ = size;
   return true;
 }

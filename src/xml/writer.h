@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/huge_pages.h"
 #include "xml/event.h"
 
 namespace tavro::xml {
@@ -160,9 +161,12 @@ class Writer {
   void append_written(Writer& piece);
   // Makes room for `more` bytes ahead, for a writer that owns its string (a caller's
   // string grows as it will): one allocation rather than the steps of its growth. Only
-  // capacity: nothing is written until the bytes are.
+  // capacity: nothing is written until the bytes are. A large room is asked to be backed
+  // by huge pages (core/huge_pages.h): it is made to be written into.
   void reserve(size_t more) {
-    if (owning_) out_.reserve(out_.size() + pos_ + more);
+    if (!owning_) return;
+    out_.reserve(out_.size() + pos_ + more);
+    advise_huge_pages(out_.data() + out_.size(), out_.capacity() - out_.size());
   }
   // The first character of text or an attribute value that was left out because XML 1.0
   // forbids it; nothing when there was none.

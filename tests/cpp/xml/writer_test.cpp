@@ -244,5 +244,25 @@ TEST(WriterTest, PiecesWrittenApartJoinIntoTheWhole) {
   EXPECT_EQ(joined.take(), expected);
 }
 
+// A reservation only makes room, a large one (which asks for huge pages) included: what
+// is written after it is what a writer without it writes.
+TEST(WriterTest, ReservationChangesNothingWritten) {
+  const auto write = [](size_t reserve) {
+    Writer w(Indent{' ', 2});
+    w.reserve(reserve);
+    w.start("w:body");
+    for (int i = 0; i < 20000; ++i) {
+      w.start("w:p", {{"w:rsidR", "00AB3091"}});
+      w.text("text & more text");
+      w.end("w:p");
+    }
+    w.end("w:body");
+    return w.take();
+  };
+  const std::string plain = write(0);
+  EXPECT_GT(plain.size(), size_t{1} << 20);
+  for (const size_t reserve : {size_t{100}, size_t{5} << 20, size_t{16} << 20}) EXPECT_EQ(write(reserve), plain);
+}
+
 }  // namespace writer_test
 }  // namespace tavro::xml
