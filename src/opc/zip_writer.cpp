@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "core/huge_pages.h"
 #include "opc/detail/deflate_pipeline.h"
 #include "opc/detail/le_bytes.h"
 #include "opc/detail/zip_records.h"
@@ -103,6 +104,8 @@ void StringZipSink::expect(uint64_t size) {
   if (size > out_->max_size() - out_->size()) return;
   try {
     out_->reserve(out_->size() + static_cast<size_t>(size));
+    // The archive is written into this room next (core/huge_pages.h).
+    advise_huge_pages(out_->data() + out_->size(), out_->capacity() - out_->size());
   } catch (const std::exception&) {
     // No room to be had up front: the string grows as the bytes come.
   }
