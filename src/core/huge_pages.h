@@ -9,11 +9,12 @@
 // drawn in, and it is only a hint: where the kernel does not take it, nothing changes.
 //
 //   buffer.reserve(n);
-//   advise_huge_pages(buffer.data() + buffer.size(), buffer.capacity() - buffer.size());
+//   advise_huge_pages_for_spare_room(buffer);
 #ifndef TAVRO_CORE_HUGE_PAGES_H_
 #define TAVRO_CORE_HUGE_PAGES_H_
 
 #include <cstddef>
+#include <string>
 
 namespace tavro {
 
@@ -21,6 +22,11 @@ namespace tavro {
 // holding fewer than two are left alone: the fault of a page more or less is not worth
 // the call. Never fails; may do nothing.
 void advise_huge_pages(void* data, size_t size) noexcept;
+
+// The same for the room a string holds past its bytes, which a reservation just made.
+inline void advise_huge_pages_for_spare_room(std::string& s) noexcept {
+  advise_huge_pages(s.data() + s.size(), s.capacity() - s.size());
+}
 
 }  // namespace tavro
 

@@ -105,7 +105,7 @@ void StringZipSink::expect(uint64_t size) {
   try {
     out_->reserve(out_->size() + static_cast<size_t>(size));
     // The archive is written into this room next (core/huge_pages.h).
-    advise_huge_pages(out_->data() + out_->size(), out_->capacity() - out_->size());
+    advise_huge_pages_for_spare_room(*out_);
   } catch (const std::exception&) {
     // No room to be had up front: the string grows as the bytes come.
   }

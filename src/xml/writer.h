@@ -166,7 +166,7 @@ class Writer {
   void reserve(size_t more) {
     if (!owning_) return;
     out_.reserve(out_.size() + pos_ + more);
-    advise_huge_pages(out_.data() + out_.size(), out_.capacity() - out_.size());
+    advise_huge_pages_for_spare_room(out_);
   }
   // The first character of text or an attribute value that was left out because XML 1.0
   // forbids it; nothing when there was none.

@@ -471,16 +471,16 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
 // The part is cut into tags from the root's start tag on by xml/read_markup_walk.h,
 // which knows only what a part the reader accepted can hold; a comment, CDATA section
 // or processing instruction declines. A start tag whose local name is none the pass
-// compares with (most tags: one test of its length tells) only counts as open; the others go through the
-// walk the exact pass makes, with names resolved by the root's declarations. So a tag
-// whose own declarations change which of the compared namespaces a prefix is bound to
-// (or that xml::NsReader rejects: they are read as it reads them, and depend on
-// nothing but the tag) declines, and so does a drawing with a prefixed id attribute,
-// whose match depends on whether its prefix is bound at all. Spared: the reader's
-// events and checks, and the declarations of every tag but the root and the few that
-// hold "xmlns" (one search finds them). Measured over the corpus, about a third less
-// than the exact pass over the same main parts, most of the rest being the reading of
-// the root's declarations and the walk over the delimiters.
+// compares with (most tags: one test of its length tells) only counts as open; the
+// others go through the walk the exact pass makes, with names resolved by the root's
+// declarations. So a tag whose own declarations change which of the compared namespaces
+// a prefix is bound to (or that xml::NsReader rejects: they are read as it reads them,
+// and depend on nothing but the tag) declines, and so does a drawing with a prefixed id
+// attribute, whose match depends on whether its prefix is bound at all. Spared: the
+// reader's events and checks, and the declarations of every tag but the root and the
+// few that hold "xmlns" (one search finds them). Measured over the corpus, about a
+// third less than the exact pass over the same main parts, most of the rest being the
+// reading of the root's declarations and the walk over the delimiters.
 std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view bytes) {
   xml::NsReader root(bytes);
   size_t root_begin = 0;
