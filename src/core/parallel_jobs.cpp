@@ -22,6 +22,8 @@ namespace tavro {
 
 namespace {
 
+thread_local bool is_pool_helper = false;
+
 // Process-wide helper threads, never stopped (they wait on a condition when idle).
 class ParallelJobsPool {
  public:
@@ -77,6 +79,7 @@ class ParallelJobsPool {
   }
 
   void serve() {
+    is_pool_helper = true;
     std::unique_lock lock(mutex_);
     for (;;) {
       ready_.wait(lock, [this] { return !tasks_.empty(); });
@@ -138,6 +141,8 @@ unsigned usable_cpus() {
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+bool on_pool_helper() { return is_pool_helper; }
 
 namespace detail {
 

@@ -36,6 +36,9 @@ unsigned usable_cpus();
 // run on the caller in order.
 void run_parallel_jobs(size_t count, unsigned threads, const std::function<void(size_t)>& job);
 
+// Whether the calling thread is one of the pool's helpers.
+bool on_pool_helper();
+
 namespace detail {
 
 // The pool's helper threads, starting it on first use.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavro {
@@ -60,6 +61,22 @@ TEST(ParallelJobs, TheLowestThrowingJobsExceptionReachesTheCaller) {
     }
     EXPECT_EQ(ran.load(), 50) << threads;
   }
+}
+
+// The caller's jobs run on the caller, the others on helpers, which say so; a thread of
+// its own is no helper.
+TEST(ParallelJobs, HelpersKnowThemselves) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<std::atomic<int>> wrong(2000);
+  run_parallel_jobs(wrong.size(), 0, [&](size_t i) {
+    std::this_thread::yield();
+    if (on_pool_helper() == (std::this_thread::get_id() == caller)) wrong[i].fetch_add(1);
+  });
+  for (size_t i = 0; i < wrong.size(); ++i) EXPECT_EQ(wrong[i].load(), 0) << i;
+  bool own = true;
+  std::thread([&] { own = on_pool_helper(); }).join();
+  EXPECT_FALSE(own);
+  EXPECT_FALSE(on_pool_helper());
 }
 
 }  // namespace parallel_jobs_test

@@ -1,0 +1,200 @@
+// The module's own operator new and delete, on mimalloc where it can be loaded: linked
+// into an extension module only when CMake found mimalloc (tavro_link_extension_module in
+// CMakeLists.txt), which names its library in TAVRO_MIMALLOC_LIBRARY.
+// Tested by tests/python/test_module_allocator.py.
+//
+// An open makes about 1,600 small allocations (strings, vectors, nodes of the model)
+// and the next open frees them; glibc's malloc spends a fifth of a small document's
+// open in them, mostly past its per-thread cache. mimalloc's free lists take the same
+// work in a few instructions.
+//
+// The replacement holds only inside the module. The module links the C++ standard
+// library statically and exports nothing but its init function, so every allocation of
+// its C++ code, the library's own included, meets the matching release here, and the
+// interpreter and the other modules keep their allocator. The distributions build
+// mimalloc's library to replace malloc and operator new wherever it is linked, so it
+// is not linked: it is loaded on its own (RTLD_LOCAL), where nothing else resolves a
+// symbol in it, and only its mi_ functions are called. What the module takes with
+// malloc (part buffers, inflated and compressed bytes, with their huge-page advice)
+// stays on glibc.
+//
+// Only the threads that call into the module take blocks from mimalloc; the pool's
+// helpers keep glibc's. mimalloc keeps a thread's freed blocks for that thread, and a
+// large body read on thirteen helpers and freed by the caller left a quarter more
+// memory held at the peak than glibc does. The blocks mimalloc gives lie in one
+// address range reserved for them (an exclusive arena, each calling thread allocating
+// from a heap of its own in it), so a release tells the two kinds apart by address,
+// whichever thread frees. When the range is full, or mimalloc cannot be loaded, blocks
+// come from glibc.
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+// Declarations only: the functions are looked up in the library loaded, of the version
+// CMake checked these declarations against.
+#include <mimalloc.h>
+
+#include "core/parallel_jobs.h"
+
+namespace {
+
+// The range reserved: address space only, committed by mimalloc as it is used.
+constexpr std::size_t kArenaBytes = std::size_t{32} << 30;
+
+struct Mimalloc {
+  decltype(&mi_heap_new_in_arena) new_heap = nullptr;
+  decltype(&mi_heap_malloc) take = nullptr;
+  decltype(&mi_heap_malloc_aligned) take_aligned = nullptr;
+  decltype(&mi_free) give_back = nullptr;
+  mi_arena_id_t arena{};
+  std::uintptr_t first = 0;  // the arena's range, [first, end)
+  std::uintptr_t end = 0;
+};
+
+template <class F>
+bool find(void* library, const char* name, F& f) {
+  f = reinterpret_cast<F>(dlsym(library, name));
+  return f != nullptr;
+}
+
+Mimalloc load() {
+  Mimalloc m;
+  // RTLD_NODELETE: blocks outlive any handle.
+  void* library = dlopen(TAVRO_MIMALLOC_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (library == nullptr) return {};
+  decltype(&mi_reserve_os_memory_ex) reserve = nullptr;
+  decltype(&mi_arena_area) area = nullptr;
+  if (!find(library, "mi_reserve_os_memory_ex", reserve) || !find(library, "mi_arena_area", area) ||
+      !find(library, "mi_heap_new_in_arena", m.new_heap) || !find(library, "mi_heap_malloc", m.take) ||
+      !find(library, "mi_heap_malloc_aligned", m.take_aligned) || !find(library, "mi_free", m.give_back))
+    return {};
+  // Not committed, no large OS pages, exclusive: only the heaps made in it use it.
+  if (reserve(kArenaBytes, false, false, true, &m.arena) != 0) return {};
+  std::size_t size = 0;
+  void* start = area(m.arena, &size);
+  if (start == nullptr || size == 0) return {};
+  m.first = reinterpret_cast<std::uintptr_t>(start);
+  m.end = m.first + size;
+  return m;
+}
+
+// Loaded at the first allocation, before any block exists, and kept.
+const Mimalloc& mimalloc() {
+  static const Mimalloc loaded = load();
+  return loaded;
+}
+
+// This thread's heap in the arena, made at its first allocation; null on the pool's
+// helpers and without mimalloc.
+struct ThreadHeap {
+  mi_heap_t* heap = nullptr;
+  bool known = false;
+};
+thread_local ThreadHeap this_thread;
+
+mi_heap_t* thread_heap(const Mimalloc& m) {
+  ThreadHeap& t = this_thread;
+  if (!t.known) {
+    t.known = true;
+    if (m.new_heap != nullptr && !tavro::on_pool_helper()) t.heap = m.new_heap(m.arena);
+  }
+  return t.heap;
+}
+
+void* glibc_take(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+
+void* glibc_take_aligned(std::size_t size, std::size_t alignment) {
+  void* p = nullptr;
+  return posix_memalign(&p, alignment, size == 0 ? 1 : size) == 0 ? p : nullptr;
+}
+
+void* take_once(std::size_t size) {
+  const Mimalloc& m = mimalloc();
+  if (mi_heap_t* heap = thread_heap(m))
+    if (void* p = m.take(heap, size)) return p;
+  return glibc_take(size);
+}
+
+void* take_aligned_once(std::size_t size, std::size_t alignment) {
+  const Mimalloc& m = mimalloc();
+  if (mi_heap_t* heap = thread_heap(m))
+    if (void* p = m.take_aligned(heap, size, alignment)) return p;
+  return glibc_take_aligned(size, alignment);
+}
+
+// The standard asks the new handler to be tried before failing.
+template <class Take>
+void* take_or_throw(Take take) {
+  for (;;) {
+    if (void* p = take()) return p;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void* take(std::size_t size) {
+  return take_or_throw([size] { return take_once(size); });
+}
+
+void* take_aligned(std::size_t size, std::align_val_t alignment) {
+  return take_or_throw([=] { return take_aligned_once(size, static_cast<std::size_t>(alignment)); });
+}
+
+void* try_take(std::size_t size) noexcept {
+  try {
+    return take(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void* try_take_aligned(std::size_t size, std::align_val_t alignment) noexcept {
+  try {
+    return take_aligned(size, alignment);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void give_back(void* p) noexcept {
+  if (p == nullptr) return;
+  const Mimalloc& m = mimalloc();
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  if (at >= m.first && at < m.end) {
+    m.give_back(p);
+  } else {
+    std::free(p);
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return take(size); }
+void* operator new[](std::size_t size) { return take(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return try_take(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return try_take(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return take_aligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return take_aligned(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return try_take_aligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return try_take_aligned(size, alignment);
+}
+
+void operator delete(void* p) noexcept { give_back(p); }
+void operator delete[](void* p) noexcept { give_back(p); }
+void operator delete(void* p, std::size_t) noexcept { give_back(p); }
+void operator delete[](void* p, std::size_t) noexcept { give_back(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { give_back(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { give_back(p); }
+void operator delete(void* p, std::align_val_t) noexcept { give_back(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { give_back(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { give_back(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { give_back(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { give_back(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { give_back(p); }
