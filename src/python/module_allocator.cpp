@@ -28,6 +28,7 @@
 // come from glibc.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,15 +45,19 @@ namespace {
 // The range reserved: address space only, committed by mimalloc as it is used.
 constexpr std::size_t kArenaBytes = std::size_t{32} << 30;
 
+// What the first allocation of the process loads, set before mimalloc gives its first
+// block: a block in the arena's range [arena_first, arena_first + arena_size) was given
+// by mimalloc, one elsewhere by glibc (the range is empty until then).
+std::atomic<std::uintptr_t> arena_first{0};
+std::atomic<std::uintptr_t> arena_size{0};
 struct Mimalloc {
   decltype(&mi_heap_new_in_arena) new_heap = nullptr;
   decltype(&mi_heap_malloc) take = nullptr;
   decltype(&mi_heap_malloc_aligned) take_aligned = nullptr;
   decltype(&mi_free) give_back = nullptr;
   mi_arena_id_t arena{};
-  std::uintptr_t first = 0;  // the arena's range, [first, end)
-  std::uintptr_t end = 0;
 };
+Mimalloc mimalloc;
 
 template <class F>
 bool find(void* library, const char* name, F& f) {
@@ -60,31 +65,26 @@ bool find(void* library, const char* name, F& f) {
   return f != nullptr;
 }
 
-Mimalloc load() {
-  Mimalloc m;
+bool load() {
   // RTLD_NODELETE: blocks outlive any handle.
   void* library = dlopen(TAVRO_MIMALLOC_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (library == nullptr) return {};
+  if (library == nullptr) return false;
+  Mimalloc m;
   decltype(&mi_reserve_os_memory_ex) reserve = nullptr;
   decltype(&mi_arena_area) area = nullptr;
   if (!find(library, "mi_reserve_os_memory_ex", reserve) || !find(library, "mi_arena_area", area) ||
       !find(library, "mi_heap_new_in_arena", m.new_heap) || !find(library, "mi_heap_malloc", m.take) ||
       !find(library, "mi_heap_malloc_aligned", m.take_aligned) || !find(library, "mi_free", m.give_back))
-    return {};
+    return false;
   // Not committed, no large OS pages, exclusive: only the heaps made in it use it.
-  if (reserve(kArenaBytes, false, false, true, &m.arena) != 0) return {};
+  if (reserve(kArenaBytes, false, false, true, &m.arena) != 0) return false;
   std::size_t size = 0;
   void* start = area(m.arena, &size);
-  if (start == nullptr || size == 0) return {};
-  m.first = reinterpret_cast<std::uintptr_t>(start);
-  m.end = m.first + size;
-  return m;
-}
-
-// Loaded at the first allocation, before any block exists, and kept.
-const Mimalloc& mimalloc() {
-  static const Mimalloc loaded = load();
-  return loaded;
+  if (start == nullptr || size == 0) return false;
+  mimalloc = m;
+  arena_first.store(reinterpret_cast<std::uintptr_t>(start), std::memory_order_relaxed);
+  arena_size.store(size, std::memory_order_relaxed);
+  return true;
 }
 
 // This thread's heap in the arena, made at its first allocation; null on the pool's
@@ -95,13 +95,18 @@ struct ThreadHeap {
 };
 thread_local ThreadHeap this_thread;
 
-mi_heap_t* thread_heap(const Mimalloc& m) {
-  ThreadHeap& t = this_thread;
-  if (!t.known) {
-    t.known = true;
-    if (m.new_heap != nullptr && !tavro::on_pool_helper()) t.heap = m.new_heap(m.arena);
-  }
+[[gnu::noinline]] mi_heap_t* first_heap_of_thread(ThreadHeap& t) {
+  static const bool loaded = load();
+  t.known = true;
+  if (loaded && !tavro::on_pool_helper()) t.heap = mimalloc.new_heap(mimalloc.arena);
   return t.heap;
+}
+
+mi_heap_t* thread_heap() {
+  ThreadHeap& t = this_thread;
+  if (t.heap != nullptr || t.known) [[likely]]
+    return t.heap;
+  return first_heap_of_thread(t);
 }
 
 void* glibc_take(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
@@ -112,27 +117,32 @@ void* glibc_take_aligned(std::size_t size, std::size_t alignment) {
 }
 
 void* take_once(std::size_t size) {
-  const Mimalloc& m = mimalloc();
-  if (mi_heap_t* heap = thread_heap(m))
-    if (void* p = m.take(heap, size)) return p;
+  if (mi_heap_t* heap = thread_heap())
+    if (void* p = mimalloc.take(heap, size)) [[likely]]
+      return p;
   return glibc_take(size);
 }
 
 void* take_aligned_once(std::size_t size, std::size_t alignment) {
-  const Mimalloc& m = mimalloc();
-  if (mi_heap_t* heap = thread_heap(m))
-    if (void* p = m.take_aligned(heap, size, alignment)) return p;
+  if (mi_heap_t* heap = thread_heap())
+    if (void* p = mimalloc.take_aligned(heap, size, alignment)) [[likely]]
+      return p;
   return glibc_take_aligned(size, alignment);
 }
 
 // The standard asks the new handler to be tried before failing.
+[[gnu::cold]] void run_new_handler() {
+  const std::new_handler handler = std::get_new_handler();
+  if (handler == nullptr) throw std::bad_alloc();
+  handler();
+}
+
 template <class Take>
 void* take_or_throw(Take take) {
   for (;;) {
-    if (void* p = take()) return p;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
+    if (void* p = take()) [[likely]]
+      return p;
+    run_new_handler();
   }
 }
 
@@ -160,12 +170,11 @@ void* try_take_aligned(std::size_t size, std::align_val_t alignment) noexcept {
   }
 }
 
+// Null is in no range, and glibc ignores it.
 void give_back(void* p) noexcept {
-  if (p == nullptr) return;
-  const Mimalloc& m = mimalloc();
-  const auto at = reinterpret_cast<std::uintptr_t>(p);
-  if (at >= m.first && at < m.end) {
-    m.give_back(p);
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) - arena_first.load(std::memory_order_relaxed);
+  if (offset < arena_size.load(std::memory_order_relaxed)) {
+    mimalloc.give_back(p);
   } else {
     std::free(p);
   }
