@@ -24,8 +24,8 @@
 // memory held at the peak than glibc does. The blocks mimalloc gives lie in one
 // address range reserved for them (an exclusive arena, each calling thread allocating
 // from a heap of its own in it), so a release tells the two kinds apart by address,
-// whichever thread frees. When the range is full, or mimalloc cannot be loaded, blocks
-// come from glibc.
+// whichever thread frees (a block mimalloc gives outside it is not kept). When the range
+// is full, or mimalloc cannot be loaded, blocks come from glibc.
 #include <dlfcn.h>
 
 #include <atomic>
@@ -116,16 +116,30 @@ void* glibc_take_aligned(std::size_t size, std::size_t alignment) {
   return posix_memalign(&p, alignment, size == 0 ? 1 : size) == 0 ? p : nullptr;
 }
 
+bool in_arena(const void* p) {
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) - arena_first.load(std::memory_order_relaxed);
+  return offset < arena_size.load(std::memory_order_relaxed);
+}
+
+// A block of mimalloc's outside the arena (should a full arena ever send a heap to the
+// system) could not be told from glibc's at its release: it is given back at once.
+void* checked(void* p) {
+  if (p == nullptr || in_arena(p)) [[likely]]
+    return p;
+  mimalloc.give_back(p);
+  return nullptr;
+}
+
 void* take_once(std::size_t size) {
   if (mi_heap_t* heap = thread_heap())
-    if (void* p = mimalloc.take(heap, size)) [[likely]]
+    if (void* p = checked(mimalloc.take(heap, size))) [[likely]]
       return p;
   return glibc_take(size);
 }
 
 void* take_aligned_once(std::size_t size, std::size_t alignment) {
   if (mi_heap_t* heap = thread_heap())
-    if (void* p = mimalloc.take_aligned(heap, size, alignment)) [[likely]]
+    if (void* p = checked(mimalloc.take_aligned(heap, size, alignment))) [[likely]]
       return p;
   return glibc_take_aligned(size, alignment);
 }
@@ -172,8 +186,7 @@ void* try_take_aligned(std::size_t size, std::align_val_t alignment) noexcept {
 
 // Null is in no range, and glibc ignores it.
 void give_back(void* p) noexcept {
-  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) - arena_first.load(std::memory_order_relaxed);
-  if (offset < arena_size.load(std::memory_order_relaxed)) {
+  if (in_arena(p)) {
     mimalloc.give_back(p);
   } else {
     std::free(p);
