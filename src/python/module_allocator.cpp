@@ -18,8 +18,8 @@
 // malloc (part buffers, inflated and compressed bytes, with their huge-page advice)
 // stays on glibc.
 //
-// Only the threads that call into the module take blocks from mimalloc; the pool's
-// helpers keep glibc's. mimalloc keeps a thread's freed blocks for that thread, and a
+// Every thread but the pool's helpers takes blocks from mimalloc; the helpers keep
+// glibc's. mimalloc keeps a thread's freed blocks for that thread, and a
 // large body read on thirteen helpers and freed by the caller left a quarter more
 // memory held at the peak than glibc does. The blocks mimalloc gives lie in one
 // address range reserved for them (an exclusive arena, each calling thread allocating
