@@ -6,7 +6,6 @@ if(TAVRO_PYTHON)
   Python_add_library(_tavro_package_bench MODULE USE_SABI 3.11 WITH_SOABI package_layer_module.cpp)
   target_compile_options(_tavro_package_bench PRIVATE ${TAVRO_WARNINGS})
   target_link_libraries(_tavro_package_bench PRIVATE tavro_opc tavro_document)
-  # The same allocator as the module it is set against.
-  set_target_properties(_tavro_package_bench PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # Linked as the module it is set against, with the same allocator.
   tavro_link_extension_module(_tavro_package_bench)
 endif()

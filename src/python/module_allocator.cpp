@@ -60,7 +60,7 @@ struct Mimalloc {
 Mimalloc mimalloc;
 
 template <class F>
-bool find(void* library, const char* name, F& f) {
+bool look_up(void* library, const char* name, F& f) {
   f = reinterpret_cast<F>(dlsym(library, name));
   return f != nullptr;
 }
@@ -72,9 +72,9 @@ bool load() {
   Mimalloc m;
   decltype(&mi_reserve_os_memory_ex) reserve = nullptr;
   decltype(&mi_arena_area) area = nullptr;
-  if (!find(library, "mi_reserve_os_memory_ex", reserve) || !find(library, "mi_arena_area", area) ||
-      !find(library, "mi_heap_new_in_arena", m.new_heap) || !find(library, "mi_heap_malloc", m.take) ||
-      !find(library, "mi_heap_malloc_aligned", m.take_aligned) || !find(library, "mi_free", m.give_back))
+  if (!look_up(library, "mi_reserve_os_memory_ex", reserve) || !look_up(library, "mi_arena_area", area) ||
+      !look_up(library, "mi_heap_new_in_arena", m.new_heap) || !look_up(library, "mi_heap_malloc", m.take) ||
+      !look_up(library, "mi_heap_malloc_aligned", m.take_aligned) || !look_up(library, "mi_free", m.give_back))
     return false;
   // Not committed, no large OS pages, exclusive: only the heaps made in it use it.
   if (reserve(kArenaBytes, false, false, true, &m.arena) != 0) return false;
@@ -130,18 +130,14 @@ void* checked(void* p) {
   return nullptr;
 }
 
-void* take_once(std::size_t size) {
-  if (mi_heap_t* heap = thread_heap())
-    if (void* p = checked(mimalloc.take(heap, size))) [[likely]]
+// One block, or null; `alignment` 0 asks for operator new's own.
+void* take_once(std::size_t size, std::size_t alignment) {
+  if (mi_heap_t* heap = thread_heap()) {
+    void* p = alignment == 0 ? mimalloc.take(heap, size) : mimalloc.take_aligned(heap, size, alignment);
+    if ((p = checked(p)) != nullptr) [[likely]]
       return p;
-  return glibc_take(size);
-}
-
-void* take_aligned_once(std::size_t size, std::size_t alignment) {
-  if (mi_heap_t* heap = thread_heap())
-    if (void* p = checked(mimalloc.take_aligned(heap, size, alignment))) [[likely]]
-      return p;
-  return glibc_take_aligned(size, alignment);
+  }
+  return alignment == 0 ? glibc_take(size) : glibc_take_aligned(size, alignment);
 }
 
 // The standard asks the new handler to be tried before failing.
@@ -151,34 +147,17 @@ void* take_aligned_once(std::size_t size, std::size_t alignment) {
   handler();
 }
 
-template <class Take>
-void* take_or_throw(Take take) {
+void* take(std::size_t size, std::size_t alignment = 0) {
   for (;;) {
-    if (void* p = take()) [[likely]]
+    if (void* p = take_once(size, alignment)) [[likely]]
       return p;
     run_new_handler();
   }
 }
 
-void* take(std::size_t size) {
-  return take_or_throw([size] { return take_once(size); });
-}
-
-void* take_aligned(std::size_t size, std::align_val_t alignment) {
-  return take_or_throw([=] { return take_aligned_once(size, static_cast<std::size_t>(alignment)); });
-}
-
-void* try_take(std::size_t size) noexcept {
+void* try_take(std::size_t size, std::size_t alignment = 0) noexcept {
   try {
-    return take(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void* try_take_aligned(std::size_t size, std::align_val_t alignment) noexcept {
-  try {
-    return take_aligned(size, alignment);
+    return take(size, alignment);
   } catch (...) {
     return nullptr;
   }
@@ -199,13 +178,17 @@ void* operator new(std::size_t size) { return take(size); }
 void* operator new[](std::size_t size) { return take(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return try_take(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return try_take(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return take_aligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return take_aligned(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return take(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return take(size, static_cast<std::size_t>(alignment));
+}
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return try_take_aligned(size, alignment);
+  return try_take(size, static_cast<std::size_t>(alignment));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return try_take_aligned(size, alignment);
+  return try_take(size, static_cast<std::size_t>(alignment));
 }
 
 void operator delete(void* p) noexcept { give_back(p); }
