@@ -258,8 +258,21 @@ struct StyleParent {
   const WordPrefixScope* scope = nullptr;  // the scope these facts are for
   std::vector<NamespaceBinding> bindings;   // fragment_bindings(*scope)
   bool fixed_ok = false;                    // no record of *scope rebinds w or r
+  bool writer_words = false;                // w is *scope's only Word prefix, as for the writer
   OverrideMemo* overrides = nullptr;        // the part's, whatever the scope
 };
+
+// Whether w is the only Word prefix of `scope`, as it is of the writer's.
+bool has_writer_word_prefixes(const WordPrefixScope& scope) {
+  size_t words = 0;
+  bool w = false;
+  for (const std::string& entry : scope) {
+    if (is_binding_record(entry)) continue;
+    ++words;
+    w = entry == "w";
+  }
+  return words == 1 && w;
+}
 
 // A tag that holds no "xmlns" declares nothing, so its scope is its parent's.
 bool declares_nothing(std::string_view tag) { return tag.find("xmlns") == std::string_view::npos; }
@@ -584,16 +597,82 @@ class OverrideMemo {
   size_t bytes_ = 0;
 };
 
+// The last w:pPr, w:tblPr and w:tcPr at any depth, read from where the reader stands
+// (just after an override's start tag, whose scope `scope` is, or at the start of its
+// kept text, under the scope it is read in) up to the end tag of the element open
+// there, or the end of input. Within a styles part read, property elements that repeat
+// are read once: the scope (and, for w:tblPr and w:tcPr, the tag's own declarations in
+// it) and the bytes are all each read depends on.
+Result<TableStyleOverrideContent, xml::OxmlError> read_override_content_in_place(xml::Reader& reader,
+                                                                                const WordPrefixScope& scope) {
+  TableStyleOverrideContent c;
+  // Scopes of the open elements, the override's first; an explicit stack, as deep as
+  // the reader allows.
+  std::vector<WordPrefixScope> open{scope};
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return c;
+    if (ev.is_end()) {
+      if (open.size() == 1) return c;  // the override's own
+      open.pop_back();
+      continue;
+    }
+    if (!ev.is_start()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
+    if (is_word_qname(ev.name, "pPr", inner)) {
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, detail::read_interned<CT_PPr>(reader, ev, open.back(), {}, [&] {
+                               return read_paragraph_properties_element(reader, ev, open.back());
+                             }));
+    } else if (is_word_qname(ev.name, "tblPr", inner)) {
+      TAVRO_ASSIGN_OR_RETURN(c.table_properties, detail::read_interned<CT_TblPr>(reader, ev, inner, {}, [&] {
+                               return read_table_properties(reader, inner, {});
+                             }));
+    } else if (is_word_qname(ev.name, "tcPr", inner)) {
+      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, detail::read_interned<CT_TcPr>(reader, ev, inner, {}, [&] {
+                               return read_table_cell_properties(reader, inner, {});
+                             }));
+    } else {
+      open.push_back(std::move(inner));
+    }
+  }
+}
+
 // Reads into `o`, a fresh override in its style's list (on failure partly read: the
 // error ends the whole read). `scope_checked`: the tag declares nothing and its scope is
-// known to keep w and r.
+// known to keep w and r. `writer_words`: w is the scope's only Word prefix.
 Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
                                            const std::vector<NamespaceBinding>& bindings, const WordPrefixScope& scope,
-                                           bool scope_checked, OverrideMemo& memo, CT_TblStylePr& o) {
+                                           bool scope_checked, bool writer_words, OverrideMemo& memo,
+                                           CT_TblStylePr& o) {
   if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
   o.override_type = type.value_or("");
   TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(ev.content, scope, {"type"}));
+  if (scope_checked && writer_words) {
+    // The kept text declares what the tag's scope binds and the text uses, and the tag
+    // declares nothing: read under w alone, the text reads as the part does here. So
+    // the properties are read from the part, and the text copied once they are; a
+    // fault is reported as capturing and then reading the text would report it.
+    const size_t depth = reader.depth();
+    Result<TableStyleOverrideContent, xml::OxmlError> read = read_override_content_in_place(reader, scope);
+    if (!read) {
+      TAVRO_TRY(finish_open_element(reader, depth));
+      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings));
+      return Err(std::move(read).error());
+    }
+    TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
+    o.xml = text.take_completed();
+    o.paragraph_properties = read->paragraph_properties;
+    o.table_properties = read->table_properties;
+    o.cell_properties = read->cell_properties;
+    // Overrides written alike share one reading, as below.
+    TAVRO_ASSIGN_OR_RETURN(std::shared_ptr<const TableStyleOverrideContent> content,
+                           memo.find_or_read(o.xml, [&]() -> Result<TableStyleOverrideContent, xml::OxmlError> {
+                             return std::move(*read);
+                           }));
+    o.as_read = {o.xml, std::move(content)};
+    return Ok{};
+  }
   TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
@@ -766,7 +845,8 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
       CT_TblStylePr& o = s.table_style_overrides.emplace_back();
-      TAVRO_TRY(read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits, *parent.overrides, o));
+      TAVRO_TRY(read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits, parent.writer_words,
+                              *parent.overrides, o));
       o.position = here;
     } else {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
@@ -993,6 +1073,7 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
         parent_.scope = &scope_;
         parent_.bindings = bindings_of_scope();
         parent_.fixed_ok = check_fixed_bindings(collect_recorded_bindings(scope_)).ok();
+        parent_.writer_words = has_writer_word_prefixes(scope_);
       }
       // A tag that declares nothing shares its parent's scope.
       const WordPrefixScope& style_scope = declares_nothing(ev.content) ? scope_ : tag_scope;
@@ -1076,38 +1157,10 @@ std::optional<uint32_t> parse_style_priority(std::string_view text) {
 
 Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_content(std::string_view xml,
                                                                                    const WordPrefixScope& scope) {
-  TableStyleOverrideContent c;
+  // The text's root is an element open under `scope`; the reader rejects an end tag
+  // without its start, so the walk ends at the end of the text.
   xml::Reader r(xml);
-  // Scopes of the open elements; an explicit stack, as deep as the reader allows.
-  std::vector<WordPrefixScope> open{scope};
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
-    if (ev.is_eof()) return c;
-    if (ev.is_end()) {
-      if (open.size() > 1) open.pop_back();
-      continue;
-    }
-    if (!ev.is_start()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
-    // Within a styles part read, property elements that repeat are read once: the scope
-    // (and, for w:tblPr and w:tcPr, the tag's own declarations in it) and the bytes are
-    // all each read depends on.
-    if (is_word_qname(ev.name, "pPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, detail::read_interned<CT_PPr>(r, ev, open.back(), {}, [&] {
-                               return read_paragraph_properties_element(r, ev, open.back());
-                             }));
-    } else if (is_word_qname(ev.name, "tblPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.table_properties, detail::read_interned<CT_TblPr>(r, ev, inner, {}, [&] {
-                               return read_table_properties(r, inner, {});
-                             }));
-    } else if (is_word_qname(ev.name, "tcPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, detail::read_interned<CT_TcPr>(r, ev, inner, {}, [&] {
-                               return read_table_cell_properties(r, inner, {});
-                             }));
-    } else {
-      open.push_back(std::move(inner));
-    }
-  }
+  return read_override_content_in_place(r, scope);
 }
 
 Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {

@@ -449,9 +449,15 @@ TEST(StylesReader, TablePropertiesAreWhatTheirCaptureReadsAs) {
 // the part does; whatever it holds, it reads as its capture, completed, reads under the
 // writer's w alone, and fails with the fault that capture and that reading meet first.
 TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
-  constexpr std::string_view kRoot =
+  // The second root makes v a Word prefix beside w: its overrides are captured and read
+  // again from their text.
+  constexpr std::string_view kRoots[] = {
       "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:x=\"urn:x\">";
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:x=\"urn:x\">",
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:x=\"urn:x\" "
+      "xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">",
+  };
   const std::string_view children[] = {
       "<w:tblStylePr w:type=\"firstRow\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>"
       "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/></w:tblPr><w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr>",
@@ -466,6 +472,7 @@ TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
       // Prefixes bound on the root, or declared inside: the text is completed or read.
       "<w:tblStylePr><w:tcPr><x:ext x:a=\"1\"/></w:tcPr></w:tblStylePr>",
       "<w:tblStylePr><x:pPr><x:jc x:val=\"left\"/></x:pPr></w:tblStylePr>",
+      "<w:tblStylePr><v:tcPr><v:noWrap/></v:tcPr></w:tblStylePr>",
       "<w:tblStylePr><q:pPr xmlns:q=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
       "<q:jc q:val=\"left\"/></q:pPr></w:tblStylePr>",
       "<w:tblStylePr><w:pPr xmlns:w=\"urn:other\"><w:jc w:val=\"left\"/></w:pPr></w:tblStylePr>",
@@ -483,8 +490,9 @@ TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
       "<w:tblStylePr><w:pPr><w:jc w:val=\"left\"/></w:pPr>",
       "<w:tblStylePr><w:tcPr><w:tcW w:w=\"0\" w:w=\"1\"/></w:tcPr><w:pPr>",
   };
+  for (std::string_view kRoot : kRoots)
   for (std::string_view child : children) {
-    SCOPED_TRACE(child);
+    SCOPED_TRACE(std::string(kRoot.substr(kRoot.size() - 12)) + std::string(child));
     const bool cut = child.find("</w:tblStylePr") == std::string_view::npos;
     // Twice in one style, so that a repeat is read as the first one was.
     std::string part = std::string(kRoot) + "<w:style w:type=\"table\">" + std::string(child);
@@ -500,7 +508,10 @@ TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
       while (ev && !(ev->is_start() && ev->name == "w:tblStylePr")) ev = reader.next();
       ASSERT_TRUE(ev);
       Result<std::string, xml::OxmlError> copy = xml::capture_element_as_raw_xml(reader, *ev);
-      if (copy) copy = analyze_fragment_namespaces(*copy, {{"x", "urn:x"}});
+      std::vector<NamespaceBinding> bindings = {{"x", "urn:x"}};
+      if (kRoot.find("xmlns:v") != std::string_view::npos)
+        bindings.push_back({"v", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"});
+      if (copy) copy = analyze_fragment_namespaces(*copy, bindings);
       if (copy) {
         expected_text = *copy;
         Result<TableStyleOverrideContent, xml::OxmlError> read =
