@@ -198,6 +198,9 @@ Result<CT_Lvl, xml::OxmlError> read_remembered_level(xml::Reader& reader, const 
   return lvl;
 }
 
+// The levels of an abstract numbering as the usual producers write it.
+constexpr size_t kUsualLevelCount = 9;
+
 Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, const xml::Event& tag,
                                                          const WordPrefixScope& scope) {
   CT_AbstractNum an;
@@ -229,6 +232,8 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
           if (took) slot = detail::abstract_num_slot("tmpl") + 1;
         } else if (is_word_qname(ev.name, "lvl", child)) {
           TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_remembered_level(reader, ev, child));
+          // Nine levels as a rule, which a doubling list would move fifteen times.
+          if (an.levels.empty()) an.levels.reserve(kUsualLevelCount);
           an.levels.push_back(std::move(lvl));
           slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
         } else {
