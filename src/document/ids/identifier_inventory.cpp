@@ -418,6 +418,18 @@ bool holds_nothing_to_scan(std::string_view bytes, const StoryIdKinds& kinds) {
   return main_part_quick_scan_applies(bytes, std::span<const std::string_view>(names.data(), count));
 }
 
+// Whether the local name of an id-carrying element of `kinds` occurs nowhere in `part`.
+// A tag holds its name in its bytes, so the pass over such a part keeps no tag of those
+// kinds: whether or not the part reads whole, it gives the inventory nothing and fails
+// nothing (the main part's scan aside, which also counts sections).
+bool names_no_id_element(std::string_view part, const StoryIdKinds& kinds) {
+  std::array<std::string_view, kStoryIdKindCount> names;
+  size_t count = 0;
+  for (const StoryIdElement& element : kStoryIdElements)
+    if (kinds[static_cast<size_t>(element.kind)]) names[count++] = element.element;
+  return !find_first_markup_name(part, std::span<const std::string_view>(names.data(), count));
+}
+
 template <class Registries>
 void add_story_part_ids(Registries& inventory, const StoryPartIds& ids) {
   inventory.bookmark_ids.insert(ids.bookmark_ids.begin(), ids.bookmark_ids.end());
@@ -529,6 +541,18 @@ std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view byte
   return pass;
 }
 
+StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering) {
+  // "num" starts half the names of a story part: only the numbering part is looked at
+  // for numberings.
+  if (!numbering &&
+      names_no_id_element(bytes, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Comment, StoryIdKind::Drawing}))) {
+    StoryPartPass unmade;
+    unmade.bytes = bytes;
+    return unmade;
+  }
+  return pass_over_story_part(bytes, false);
+}
+
 StoryPartPass search_or_pass_over_main_part(std::string_view bytes) {
   if (holds_nothing_to_scan(bytes, kMainPartKinds)) {
     StoryPartPass searched;
@@ -601,6 +625,7 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
     if (kinds == story_kinds.end()) continue;
     MainPartScan* seen = key == main_key ? main_scan : nullptr;
     const std::string_view part = bytes;
+    if (seen == nullptr && names_no_id_element(part, kinds->second)) continue;
     const StoryPartPass* ahead = part.empty() ? nullptr : ahead_for(part);
     const bool read_as_document = key == main_key && !part.empty() &&
                                   part.data() == main_part_read_as_document.data() &&

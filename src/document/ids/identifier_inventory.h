@@ -124,6 +124,12 @@ struct StoryPartPass {
 // The pass over `bytes`; with `count_sections`, the paragraph section tags are counted
 // too, as the pass over a main part counts them.
 [[nodiscard]] StoryPartPass pass_over_story_part(std::string_view bytes, bool count_sections);
+// The pass over a story part other than the main part, made ahead of the inventory.
+// Unless `numbering` (the part may be the numbering part), it is left unmade (`made`
+// false) when the part holds the name of no bookmark, comment or drawing element
+// anywhere: the inventory then does not look into a part of those kinds, and makes its
+// own pass over a part of others.
+[[nodiscard]] StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering);
 // The pass over a main part, counting sections, made without the XML reader, for a
 // part that oxml::read_document_part read without error: for such a part the same as
 // pass_over_story_part(bytes, true) for the tags of the kinds a main part defines
@@ -142,7 +148,9 @@ struct StoryPartPass {
 // Reads the package once and records every name and id in use; rejects a package
 // whose relationship ids or story element ids already collide. Each story part is read
 // once, streaming: the pass that scans it also tells whether it reads to its end, and
-// it looks into no tag but those of the id-carrying elements. The relationship ids
+// it looks into no tag but those of the id-carrying elements; a part that holds the
+// local name of none of its kinds' elements is not read at all (the main part, when
+// `main_scan` asks for its sections, aside). The relationship ids
 // that story content names are left to scan_referenced_relationship_ids. With
 // `main_scan`, what the pass over the main part saw goes there (reset first).
 // Memory: the registries.
