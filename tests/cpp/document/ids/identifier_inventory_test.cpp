@@ -200,6 +200,27 @@ TEST(IdentifierInventory, PartsThatDoNotReadWhole) {
   EXPECT_EQ(unguarded->referenced_relationship_ids, (OwnerIdMap{{"/word/document.xml", {"rId3"}}}));
 }
 
+// A story part that names no id-carrying element of its kinds is not looked into,
+// which gives what its pass would: nothing, whether or not it reads whole. Made ahead,
+// its pass is left to the inventory.
+TEST(IdentifierInventory, StoryPartsThatNameNoIdElement) {
+  const std::string plain = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
+  for (const std::string& header : {plain, plain + "<w:p w:x=\""}) {
+    auto inv = build_story_identifier_inventory(with_header(header));
+    ASSERT_TRUE(inv) << error_text(inv.error());
+    EXPECT_TRUE(inv->bookmark_ids.empty() && inv->drawing_ids.empty()) << header;
+  }
+  // One that names one, in its text or in a tag, is read as before.
+  auto named = build_story_identifier_inventory(with_header("<w:p><w:r><w:t>docPr</w:t></w:r></w:p>" + docpr("7")));
+  ASSERT_TRUE(named) << error_text(named.error());
+  EXPECT_EQ(named->drawing_ids, (IdSetU32{7}));
+
+  const std::string part = word_part_xml("hdr", plain);
+  EXPECT_FALSE(pass_over_story_part_ahead(part, false).made);
+  EXPECT_TRUE(pass_over_story_part_ahead(part, true).made);
+  EXPECT_TRUE(pass_over_story_part_ahead(word_part_xml("hdr", docpr("1")), false).made);
+}
+
 // The story parts of a package as the inventory sees them: the main part and the
 // targets of its own story relationships.
 std::vector<std::string> story_part_names(const opc::Package& p) {
