@@ -9,7 +9,9 @@
 #include "oxml/common/word_prefix_scope.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -130,9 +132,54 @@ bool is_word_qname(std::string_view qname, std::string_view local_name, const Wo
 
 namespace {
 
+// The scopes of the last few tags that declared more than the tag memo holds under an
+// empty scope, by their bytes, for this thread: the roots of a producer's parts declare
+// the same thirty namespaces or so in every document, and such a scope is a function
+// of the tag's bytes alone. Walking one again would only leave the tag memo forgetting
+// what it held, as a hit does. Room for the roots of a few producers' parts (each kind
+// of part has its own), tags up to kMaxBytes: some tens of kilobytes per thread.
+class RootScopes {
+ public:
+  static constexpr size_t kEntries = 16;
+  static constexpr size_t kMaxBytes = size_t{16} << 10;
+
+  static RootScopes& for_thread() {
+    static thread_local RootScopes roots;
+    return roots;
+  }
+  const WordPrefixScope* find(std::string_view tag) const {
+    for (const Entry& e : entries_)
+      if (e.bytes.size() == tag.size() && e.bytes == tag) return &e.scope;
+    return nullptr;
+  }
+  void remember(std::string_view tag, const WordPrefixScope& scope) {
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    e.bytes.assign(tag);
+    e.scope = scope;
+  }
+
+ private:
+  struct Entry {
+    std::string bytes;
+    WordPrefixScope scope;
+  };
+  std::array<Entry, kEntries> entries_;
+  size_t next_ = 0;
+};
+
 // The scope of a tag that may declare something, read by the exact walk.
 Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& memo, std::string_view tag,
                                                      const WordPrefixScope& parent) {
+  using Memo = detail::TagAttributeMemo;
+  RootScopes* const roots =
+      parent.empty() && tag.size() <= RootScopes::kMaxBytes ? &RootScopes::for_thread() : nullptr;
+  if (roots != nullptr) {
+    if (const WordPrefixScope* known = roots->find(tag)) {
+      if (!memo.is_off()) memo.forget();  // what storing a tag too large for it does
+      return *known;
+    }
+  }
   TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, walk_declarations(memo, tag));
   WordPrefixScope scope = parent;
   if (declarations.empty()) return scope;
@@ -142,6 +189,10 @@ Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& m
     scope.push_back(make_binding_record(d.prefix, d.uri()));
     if (d.uri() == kWordMainNamespace) scope.emplace_back(d.prefix);
   }
+  // Only a tag the tag memo cannot hold: for it the walk's one other effect is that
+  // the memo forgets.
+  if (roots != nullptr && (declarations.size() > Memo::kMaxAttributes || tag.size() > Memo::kMaxTagBytes))
+    roots->remember(tag, scope);
   return scope;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 
 namespace tavro::oxml {
 namespace word_prefix_scope_test {
@@ -206,6 +207,41 @@ TEST(ExtendNamespaceScope, ManyDeclarationsStayLinear) {
   auto prefixes = collect_word_namespace_prefixes(tag, {});
   ASSERT_TRUE(prefixes.ok());
   EXPECT_EQ(prefixes->size(), static_cast<size_t>(kCount));
+}
+
+// A root declaring more than the tag memo holds is walked once per thread while its
+// bytes come back: the scope is the walk's, and the memo is left as the walk leaves it.
+TEST(ExtendNamespaceScope, RepeatedRootsReadAsWalked) {
+  std::string root = "w:document";
+  for (int i = 0; i < 20; ++i) root += str_cat({" xmlns:p", std::to_string(i), "=\"urn:", std::to_string(i), "\""});
+  root += str_cat({" xmlns:w=\"", kW, "\""});
+  const std::string small = "w:p w:a=\"1\"";
+  const auto memo_holds_small = [&] {
+    return detail::TagAttributeMemo::for_thread().find(small) != nullptr;
+  };
+  std::optional<WordPrefixScope> first;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(extend_namespace_scope(small, {}).ok());
+    ASSERT_TRUE(memo_holds_small());
+    const WordPrefixScope scope = extend(root, {});
+    EXPECT_FALSE(memo_holds_small());
+    ASSERT_EQ(scope.size(), 22u);
+    EXPECT_EQ(scope[20], rec("w", kW));
+    EXPECT_EQ(scope[21], "w");
+    if (first) {
+      EXPECT_TRUE(scope == *first);
+    }
+    first = scope;
+  }
+  // Under a scope that is not empty the tag reads against it.
+  const WordPrefixScope under = extend(root, WordPrefixScope{rec("p0", "urn:old"), rec("q", "urn:q")});
+  ASSERT_EQ(under.size(), 23u);
+  EXPECT_EQ(under[0], rec("q", "urn:q"));
+  // A copy changed leaves the scope kept for the root as it was.
+  WordPrefixScope changed = extend(root, {});
+  changed.push_back("x");
+  EXPECT_EQ(extend(root, {}).size(), 22u);
 }
 
 }  // namespace word_prefix_scope_test
