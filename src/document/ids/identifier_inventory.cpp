@@ -84,6 +84,9 @@ StoryIdKinds kinds_of(std::initializer_list<StoryIdKind> kinds) {
 // What a main part may define, unless it is also the target of one of its own story
 // relationships.
 const StoryIdKinds kMainPartKinds = kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing});
+// What every story part but the numbering part may define.
+const StoryIdKinds kStoryKindsButNumbering =
+    kinds_of({StoryIdKind::Bookmark, StoryIdKind::Comment, StoryIdKind::Drawing});
 
 // The story relationships of the main part and the kinds their targets may define.
 struct StoryRelationship {
@@ -408,14 +411,20 @@ bool declarations_keep_bindings(std::string_view bytes, size_t lt, const xml::Ns
   }
 }
 
-// Whether the main part, read without error by the body reader, is shown without a
-// pass to hold no tag the pass over it would look into.
-bool holds_nothing_to_scan(std::string_view bytes, const StoryIdKinds& kinds) {
-  std::array<std::string_view, kStoryIdKindCount> names;
+// The local names of the id-carrying elements of `kinds`, held in `names`.
+using IdElementNames = std::array<std::string_view, kStoryIdKindCount>;
+std::span<const std::string_view> id_element_names(const StoryIdKinds& kinds, IdElementNames& names) {
   size_t count = 0;
   for (const StoryIdElement& element : kStoryIdElements)
     if (kinds[static_cast<size_t>(element.kind)]) names[count++] = element.element;
-  return main_part_quick_scan_applies(bytes, std::span<const std::string_view>(names.data(), count));
+  return std::span<const std::string_view>(names.data(), count);
+}
+
+// Whether the main part, read without error by the body reader, is shown without a
+// pass to hold no tag the pass over it would look into.
+bool holds_nothing_to_scan(std::string_view bytes, const StoryIdKinds& kinds) {
+  IdElementNames names;
+  return main_part_quick_scan_applies(bytes, id_element_names(kinds, names));
 }
 
 // Whether the local name of an id-carrying element of `kinds` occurs nowhere in `part`.
@@ -423,11 +432,8 @@ bool holds_nothing_to_scan(std::string_view bytes, const StoryIdKinds& kinds) {
 // kinds: whether or not the part reads whole, it gives the inventory nothing and fails
 // nothing (the main part's scan aside, which also counts sections).
 bool names_no_id_element(std::string_view part, const StoryIdKinds& kinds) {
-  std::array<std::string_view, kStoryIdKindCount> names;
-  size_t count = 0;
-  for (const StoryIdElement& element : kStoryIdElements)
-    if (kinds[static_cast<size_t>(element.kind)]) names[count++] = element.element;
-  return !find_first_markup_name(part, std::span<const std::string_view>(names.data(), count));
+  IdElementNames names;
+  return !find_first_markup_name(part, id_element_names(kinds, names));
 }
 
 template <class Registries>
@@ -544,8 +550,7 @@ std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view byte
 StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering) {
   // "num" starts half the names of a story part: only the numbering part is looked at
   // for numberings.
-  if (!numbering &&
-      names_no_id_element(bytes, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Comment, StoryIdKind::Drawing}))) {
+  if (!numbering && names_no_id_element(bytes, kStoryKindsButNumbering)) {
     StoryPartPass unmade;
     unmade.bytes = bytes;
     return unmade;
@@ -625,8 +630,9 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
     if (kinds == story_kinds.end()) continue;
     MainPartScan* seen = key == main_key ? main_scan : nullptr;
     const std::string_view part = bytes;
-    if (seen == nullptr && names_no_id_element(part, kinds->second)) continue;
     const StoryPartPass* ahead = part.empty() ? nullptr : ahead_for(part);
+    // A pass made ahead found a name already; entering it costs less than searching.
+    if (seen == nullptr && (ahead == nullptr || !ahead->made) && names_no_id_element(part, kinds->second)) continue;
     const bool read_as_document = key == main_key && !part.empty() &&
                                   part.data() == main_part_read_as_document.data() &&
                                   part.size() == main_part_read_as_document.size();

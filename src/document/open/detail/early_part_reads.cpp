@@ -241,8 +241,8 @@ void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes&
   // After the part's own read, which the open waits for as much. One that throws is
   // left unmade, and the inventory makes its own.
   if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end())
-    passes[slot->second] =
-        part == Guessed::Body ? search_or_pass_over_main_part(bytes) : pass_over_story_part_ahead(bytes, part == Guessed::Numbering);
+    passes[slot->second] = part == Guessed::Body ? search_or_pass_over_main_part(bytes)
+                                                 : pass_over_story_part_ahead(bytes, part == Guessed::Numbering);
 }
 
 void GuessedPartReads::package_ready(const opc::Package& package) {
