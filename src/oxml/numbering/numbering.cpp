@@ -189,7 +189,7 @@ Result<CT_Lvl, xml::OxmlError> read_remembered_level(xml::Reader& reader, const 
     if (const detail::LevelPropertyMemo::KeptLevel* kept = memo->find_level(element, depth, before, scope)) {
       reader.skip_open_element_unchecked(end);
       reader.settings() = kept->after;
-      return CT_Lvl(kept->level);
+      return kept->level;  // copied into the result in place
     }
   }
   TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, scope));
@@ -231,10 +231,12 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
                                                             an.tmpl_source, an.extra_xml, slot));
           if (took) slot = detail::abstract_num_slot("tmpl") + 1;
         } else if (is_word_qname(ev.name, "lvl", child)) {
-          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_remembered_level(reader, ev, child));
+          // Moved from the result into the list once: a level is large.
+          Result<CT_Lvl, xml::OxmlError> lvl = read_remembered_level(reader, ev, child);
+          if (!lvl) return Err(std::move(lvl).error());
           // Nine levels as a rule, which a doubling list would move fifteen times.
           if (an.levels.empty()) an.levels.reserve(kUsualLevelCount);
-          an.levels.push_back(std::move(lvl));
+          an.levels.push_back(std::move(lvl).value());
           slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
         } else {
           auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
