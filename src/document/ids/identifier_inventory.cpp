@@ -19,12 +19,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <type_traits>
 
 #include "core/ascii.h"
 #include "core/parse_int.h"
+#include "core/recent_memo.h"
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
@@ -75,7 +77,7 @@ constexpr StoryIdElement kStoryIdElements[] = {
     {StoryIdKind::NumberingInstance, oxml::kWordMainNamespace, "num", oxml::kWordMainNamespace, "numId"},
 };
 
-StoryIdKinds kinds_of(std::initializer_list<StoryIdKind> kinds) {
+constexpr StoryIdKinds kinds_of(std::initializer_list<StoryIdKind> kinds) {
   StoryIdKinds out{};
   for (StoryIdKind k : kinds) out[static_cast<size_t>(k)] = true;
   return out;
@@ -88,24 +90,38 @@ const StoryIdKinds kMainPartKinds = kinds_of({StoryIdKind::Bookmark, StoryIdKind
 const StoryIdKinds kStoryKindsButNumbering =
     kinds_of({StoryIdKind::Bookmark, StoryIdKind::Comment, StoryIdKind::Drawing});
 
-// The story relationships of the main part and the kinds their targets may define.
+// The strict form of a transitional relationship type, or nothing.
+constexpr std::string_view strict_relationship_type(std::string_view transitional) {
+  for (const StrictRelationshipType& t : kStrictRelationshipTypes)
+    if (t.transitional == transitional) return t.strict;
+  return {};
+}
+
+// The story relationships of the main part, both forms of each type (a relationship is
+// matched by two comparisons per type, as is_relationship_type matches it), and the
+// kinds their targets may define.
 struct StoryRelationship {
   std::string_view type;
   StoryIdKinds kinds;
+  std::string_view strict = strict_relationship_type(type);
 };
 
-const std::array<StoryRelationship, 7>& story_relationships() {
-  static const std::array<StoryRelationship, 7> table = {{
-      {kHeaderRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
-      {kFooterRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
-      {kFootnotesRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
-      {kEndnotesRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
-      {kGlossaryRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
-      {kCommentsRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Comment, StoryIdKind::Drawing})},
-      {kNumberingRelationshipType, kinds_of({StoryIdKind::AbstractNumbering, StoryIdKind::NumberingInstance})},
-  }};
-  return table;
+constexpr StoryRelationship kStoryRelationships[] = {
+    {kHeaderRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
+    {kFooterRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
+    {kFootnotesRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
+    {kEndnotesRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
+    {kGlossaryRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing})},
+    {kCommentsRelationshipType, kinds_of({StoryIdKind::Bookmark, StoryIdKind::Comment, StoryIdKind::Drawing})},
+    {kNumberingRelationshipType, kinds_of({StoryIdKind::AbstractNumbering, StoryIdKind::NumberingInstance})},
+};
+
+constexpr bool every_story_type_has_a_strict_form() {
+  for (const StoryRelationship& s : kStoryRelationships)
+    if (s.strict.empty()) return false;
+  return true;
 }
+static_assert(every_story_type_has_a_strict_form(), "an empty strict form would match an empty type");
 
 void add_kinds(std::unordered_map<std::string, StoryIdKinds>& map, const std::string& name, const StoryIdKinds& kinds) {
   StoryIdKinds& slot = map[name];
@@ -132,8 +148,8 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   if (set == nullptr) return map;
   for (const opc::Relationship& r : set->relationships) {
     if (!is_internal_relationship(r)) continue;
-    for (const StoryRelationship& s : story_relationships())
-      if (is_relationship_type(r.rel_type, s.type))
+    for (const StoryRelationship& s : kStoryRelationships)
+      if (r.rel_type == s.type || r.rel_type == s.strict)
         add_kinds(map, ascii_lowercase(opc::resolve_relationship_target(main_name, r.target)), s.kinds);
   }
   return map;
@@ -474,14 +490,28 @@ DocumentError duplicate_relationship_id_error(std::string_view id, std::string_v
   return DocumentError::other(str_cat({"duplicate relationship id ", id, " in owner ", owner}));
 }
 
+namespace {
+
+// Takes `name` in lower-cased, lower-cased into `scratch` first: most names are taken
+// already (a part is named by the part map, by its content type and by the
+// relationships that reach it), and those then cost no string of their own.
+void take_lowercased(NameSet& taken, std::string_view name, std::string& scratch) {
+  scratch.resize(name.size());
+  std::transform(name.begin(), name.end(), scratch.begin(), ascii_lower);
+  if (!taken.contains(scratch)) taken.insert(scratch);
+}
+
+}  // namespace
+
 Result<void, DocumentError> register_owner_relationships(IdentifierInventory& inventory, std::string_view owner,
                                                          const std::vector<opc::Relationship>& relationships) {
   if (relationships.empty()) return Ok{};
   NameSet& ids = inventory.relationship_ids[ascii_lowercase(owner)];
+  std::string scratch;
   for (const opc::Relationship& r : relationships) {
     if (!ids.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, owner));
     if (is_internal_relationship(r))
-      inventory.taken_part_names.insert(ascii_lowercase(opc::resolve_relationship_target(owner, r.target)));
+      take_lowercased(inventory.taken_part_names, opc::resolve_relationship_target(owner, r.target), scratch);
   }
   return Ok{};
 }
@@ -547,10 +577,63 @@ std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view byte
   return pass;
 }
 
+namespace {
+
+// The passes over the last numbering parts met, each with a copy of its part's bytes.
+// Documents made alike hold their numbering part byte for byte alike, and the open then
+// copies its model from the memo of models (document/open/detail/part_model_memo.h):
+// its pass, a function of the same bytes, is copied likewise. A part of more than
+// kMaxBytes is not kept, and what the entries hold is bounded whole.
+class KeptNumberingPasses {
+ public:
+  static constexpr size_t kEntries = 4;
+  static constexpr size_t kMaxBytes = size_t{256} << 10;
+  static constexpr size_t kMaxHeldBytes = size_t{8} << 20;
+
+  StoryPartPass pass(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > kMaxBytes) return pass_over_story_part(bytes, false);
+    const auto same = [bytes](const Kept& kept) { return kept.bytes == bytes; };
+    if (const std::shared_ptr<const Kept> hit = memo_.find(same)) {
+      StoryPartPass pass = hit->pass;
+      pass.bytes = bytes;
+      return pass;
+    }
+    StoryPartPass pass = pass_over_story_part(bytes, false);
+    auto kept = std::make_shared<Kept>(Kept{std::string(bytes), pass});
+    kept->pass.bytes = {};
+    const size_t held = held_by(*kept);
+    memo_.insert(std::move(kept), held, same);
+    return pass;
+  }
+
+ private:
+  struct Kept {
+    std::string bytes;
+    StoryPartPass pass;  // its `bytes` empty
+  };
+
+  static size_t held_by(const Kept& kept) {
+    size_t held = sizeof(Kept) + kept.bytes.size() + kept.pass.tags.capacity() * sizeof(StoryPartPass::IdTag);
+    for (const StoryPartPass::IdTag& tag : kept.pass.tags) held += tag.value.capacity();
+    return held;
+  }
+
+  RecentMemo<Kept> memo_{kEntries, kMaxHeldBytes};
+};
+
+// Never destroyed, so that a pass still running on a helper at exit finds it whole.
+KeptNumberingPasses& kept_numbering_passes() {
+  static auto* const kept = new KeptNumberingPasses();
+  return *kept;
+}
+
+}  // namespace
+
 StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering) {
+  if (numbering) return kept_numbering_passes().pass(bytes);
   // "num" starts half the names of a story part: only the numbering part is looked at
   // for numberings.
-  if (!numbering && names_no_id_element(bytes, kStoryKindsButNumbering)) {
+  if (names_no_id_element(bytes, kStoryKindsButNumbering)) {
     StoryPartPass unmade;
     unmade.bytes = bytes;
     return unmade;
@@ -580,8 +663,9 @@ StoryIdentifierStart start_story_identifier_inventory(const opc::Package& packag
     inventory.default_extensions.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.overrides)
     inventory.override_part_names.insert(ascii_lowercase(entry.first));
+  std::string scratch;
   for (const auto& entry : package.relationships_by_part)
-    inventory.taken_part_names.insert(ascii_lowercase(entry.first));
+    take_lowercased(inventory.taken_part_names, entry.first, scratch);
   inventory.taken_part_names.insert(inventory.override_part_names.begin(), inventory.override_part_names.end());
 
   // The first failure in the order of build_story_identifier_inventory.

@@ -128,7 +128,9 @@ struct StoryPartPass {
 // Unless `numbering` (the part may be the numbering part), it is left unmade (`made`
 // false) when the part holds the name of no bookmark, comment or drawing element
 // anywhere: the inventory then does not look into a part of those kinds, and makes its
-// own pass over a part of others.
+// own pass over a part of others. With `numbering`, the pass is copied from the last
+// one made of equal bytes, when the process made one of the last few numbering parts
+// it met (up to 256 KB each): the same pass, at the cost of comparing the bytes.
 [[nodiscard]] StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering);
 // The pass over a main part, counting sections, made without the XML reader, for a
 // part that oxml::read_document_part read without error: for such a part the same as

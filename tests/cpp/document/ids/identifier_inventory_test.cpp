@@ -539,6 +539,74 @@ TEST(IdentifierInventory, CorpusUncheckedMainPartPassAgreesWithTheExactPass) {
   EXPECT_GT(walked, accepted * 3 / 4);
 }
 
+// The pass made ahead over a numbering part, first and then again from other bytes
+// equal to them (copied from what the first kept), against the exact pass.
+void expect_numbering_pass_as_exact(const std::string& part, const std::string& where) {
+  const std::string exact = pass_dump(pass_over_story_part(part, /*count_sections=*/false));
+  const std::string again = part;  // equal bytes elsewhere
+  for (const std::string* bytes : {&part, &again, &part}) {
+    const StoryPartPass ahead = pass_over_story_part_ahead(*bytes, /*numbering=*/true);
+    EXPECT_TRUE(ahead.made && !ahead.counts_sections && !ahead.read_whole_assumed) << where;
+    EXPECT_TRUE(ahead.bytes.data() == bytes->data() && ahead.bytes.size() == bytes->size()) << where;
+    EXPECT_EQ(pass_dump(ahead), exact) << where;
+  }
+}
+
+// What the pass over a numbering part keeps does not depend on whether it was copied:
+// parts alike but for one byte, ids in fallback content, ids that do not read, parts
+// that do not read whole, inner declarations, repeats, a part too long to be kept.
+TEST(IdentifierInventory, NumberingPassMadeAheadAgreesWithTheExactPass) {
+  const std::string mc = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+  const auto part = [&](std::string_view content) {
+    return str_cat({"<w:numbering xmlns:w=\"", testing::kW, "\" ", mc, ">", content, "</w:numbering>"});
+  };
+  const struct {
+    const char* name;
+    std::string xml;
+  } cases[] = {
+      {"one", part("<w:abstractNum w:abstractNumId=\"1\"/><w:num w:numId=\"6\"/>")},
+      {"one byte apart", part("<w:abstractNum w:abstractNumId=\"1\"/><w:num w:numId=\"7\"/>")},
+      {"repeats", part("<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"/></w:abstractNum>"
+                       "<w:abstractNum w:abstractNumId=\"1\"/><w:num w:numId=\"2\"/><w:num w:numId=\"2\"/>")},
+      {"fallback", part("<mc:AlternateContent><mc:Choice Requires=\"x\"><w:num w:numId=\"3\"/></mc:Choice>"
+                        "<mc:Fallback><w:num w:numId=\"3\"/><w:abstractNum w:abstractNumId=\"3\"/>"
+                        "</mc:Fallback></mc:AlternateContent><w:num w:numId=\"3\"/>")},
+      {"ids that do not read", part("<w:num w:numId=\"x\"/><w:num w:numId=\"&bad;\"/><w:num w:numId=\"-1\"/>"
+                                    "<w:abstractNum w:abstractNumId=\"99999999999\"/><w:num/>")},
+      {"inner declarations",
+       part(str_cat({"<q:num xmlns:q=\"", testing::kW, "\" q:numId=\"4\"/><w:num xmlns:w=\"urn:x\" w:numId=\"5\"/>",
+                     "<w:num xmlns:w=\"\" w:numId=\"8\"/><num xmlns=\"", testing::kW, "\" numId=\"9\"/>"}))},
+      // the root's end tag falls inside an attribute value that never ends
+      {"cut off", part("<w:num w:numId=\"1\"/><w:p w:x=\"")},
+      {"bad markup after an id", part("<w:num w:numId=\"1\"/><w:x a=\"1\" a=\"2\"/></w:y>")},
+      {"bad declaration", part("<w:num w:numId=\"1\"/><w:x xmlns:xml=\"urn:x\"/>")},
+      {"too long to keep", part(str_cat({"<w:num w:numId=\"10\"/>", std::string(size_t{300} << 10, ' ')}))},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) expect_numbering_pass_as_exact(c.xml, c.name);
+}
+
+// Over the corpus, the pass made ahead over each numbering part equals the exact one.
+TEST(IdentifierInventory, CorpusNumberingPassMadeAheadAgreesWithTheExactPass) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t parts = 0;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    auto main = resolve_main_document_part(corpus.package);
+    if (!main) continue;
+    const opc::RelationshipSet* set = opc::part_relationships(corpus.package, main->name);
+    if (set == nullptr) continue;
+    for (const opc::Relationship& r : set->relationships) {
+      if (!is_internal_relationship(r) || !is_relationship_type(r.rel_type, kNumberingRelationshipType)) continue;
+      const std::optional<std::string_view> bytes =
+          opc::part_data(corpus.package, opc::resolve_relationship_target(main->name, r.target));
+      if (!bytes) continue;
+      ++parts;
+      expect_numbering_pass_as_exact(std::string(*bytes), corpus.file.filename().string());
+    }
+  }
+  EXPECT_GT(parts, 0u);
+}
+
 // Over the corpus, the inventory an open builds equals the exact pass's.
 TEST(IdentifierInventory, CorpusMainPartShortcutAgreesWithTheExactPass) {
   TAVRO_SKIP_WITHOUT_CORPUS();
