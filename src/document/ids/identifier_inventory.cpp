@@ -492,13 +492,10 @@ DocumentError duplicate_relationship_id_error(std::string_view id, std::string_v
 
 namespace {
 
-// Takes `name` in lower-cased, lower-cased into `scratch` first: most names are taken
-// already (a part is named by the part map, by its content type and by the
-// relationships that reach it), and those then cost no string of their own.
-void take_lowercased(NameSet& taken, std::string_view name, std::string& scratch) {
-  scratch.resize(name.size());
-  std::transform(name.begin(), name.end(), scratch.begin(), ascii_lower);
-  if (!taken.contains(scratch)) taken.insert(scratch);
+// `name` lower-cased into `out`, whose room is reused.
+void lowercase_into(std::string& out, std::string_view name) {
+  out.resize(name.size());
+  std::transform(name.begin(), name.end(), out.begin(), ascii_lower);
 }
 
 }  // namespace
@@ -507,11 +504,10 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
                                                          const std::vector<opc::Relationship>& relationships) {
   if (relationships.empty()) return Ok{};
   NameSet& ids = inventory.relationship_ids[ascii_lowercase(owner)];
-  std::string scratch;
   for (const opc::Relationship& r : relationships) {
     if (!ids.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, owner));
     if (is_internal_relationship(r))
-      take_lowercased(inventory.taken_part_names, opc::resolve_relationship_target(owner, r.target), scratch);
+      inventory.taken_part_names.insert(ascii_lowercase(opc::resolve_relationship_target(owner, r.target)));
   }
   return Ok{};
 }
@@ -663,9 +659,8 @@ StoryIdentifierStart start_story_identifier_inventory(const opc::Package& packag
     inventory.default_extensions.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.overrides)
     inventory.override_part_names.insert(ascii_lowercase(entry.first));
-  std::string scratch;
   for (const auto& entry : package.relationships_by_part)
-    take_lowercased(inventory.taken_part_names, entry.first, scratch);
+    inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   inventory.taken_part_names.insert(inventory.override_part_names.begin(), inventory.override_part_names.end());
 
   // The first failure in the order of build_story_identifier_inventory.
@@ -708,8 +703,9 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
     return found == made_ahead.end() || found->second->bytes.size() != part.size() ? nullptr : found->second;
   };
   StoryPartIds fallback_ids;  // entered after every part, so that no part's ids meet them
+  std::string key;            // the part's name lower-cased, in one buffer for all
   for (const auto& [name, bytes] : package.parts) {
-    const std::string key = ascii_lowercase(name);
+    lowercase_into(key, name);
     const auto kinds = story_kinds.find(key);
     if (kinds == story_kinds.end()) continue;
     MainPartScan* seen = key == main_key ? main_scan : nullptr;
