@@ -76,10 +76,7 @@ class TrackedPart {
 
   // A part read from `stored`: untouched, holding on to those bytes.
   static TrackedPart as_read(T value, SharedBytes stored) {
-    TrackedPart part(std::move(value));
-    part.touched_ = false;
-    part.stored_ = std::move(stored);
-    return part;
+    return TrackedPart(std::move(value), std::move(stored));
   }
 
   // Copies only: a move would leave the box empty, and a part always holds its value.
@@ -149,6 +146,10 @@ class TrackedPart {
   friend bool operator==(const TrackedPart& a, const T& b) { return a.get() == b; }
 
  private:
+  // The value goes into the box from here: through the public constructor it would
+  // move once more, all of it.
+  TrackedPart(T&& value, SharedBytes stored) : value_(std::move(value)), touched_(false), stored_(std::move(stored)) {}
+
   // The first edit of a part read from stored bytes records what the value as read
   // writes, before anything changes it.
   void note_edit() {
