@@ -93,7 +93,8 @@ class PartLooks {
   }
 
   const SharedBytes* find(std::string_view name) const {
-    const auto it = index_.find(opc::part_name_key(name));
+    opc::assign_part_name_key(name, key_);
+    const auto it = index_.find(key_);
     return it == index_.end() ? nullptr : it->second;
   }
   std::optional<std::string_view> part_data(std::string_view name) const {
@@ -121,6 +122,9 @@ class PartLooks {
   };
   std::vector<Known> known_;  // a dozen parts or so
   std::unordered_map<std::string, const SharedBytes*> index_;
+  // The key of the name looked for: the open asks a score of times, and each key would
+  // be a string made and freed.
+  mutable std::string key_;
 };
 
 // The bytes of a related part to model: nothing when relationship or part is missing,
