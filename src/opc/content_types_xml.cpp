@@ -5,6 +5,7 @@
 
 #include "core/ascii.h"
 #include "opc/detail/named_attributes.h"
+#include "opc/detail/seen_keys.h"
 #include "opc/detail/skip_element.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -17,7 +18,7 @@ namespace {
 
 struct KindState {
   ContentTypeMap* map;
-  std::unordered_set<std::string> lower_keys;
+  std::unordered_set<std::string> lower_keys;  // past detail::kKeysComparedOneByOne keys
 };
 
 // One Default or Override element; any other name in the namespace is passed over.
@@ -38,7 +39,9 @@ Result<bool, OpcError> read_content_type_entry(const xml::Event& tag, std::strin
   std::optional<std::string> key, type;
   TAVRO_TRY(detail::read_named_attributes(tag, {{key_attr, &key}, {"ContentType", &type}}));
   if (!key || !type) return Err(OpcError::invalid_content_types());
-  if (!kind->lower_keys.insert(ascii_lowercase(*key)).second) return Err(OpcError::invalid_content_types());
+  const auto key_of = [](const ContentTypeMap::value_type& entry) -> std::string_view { return entry.first; };
+  if (!detail::key_is_new(*kind->map, key_of, equals_ignore_ascii_case, ascii_lowercase, kind->lower_keys, *key))
+    return Err(OpcError::invalid_content_types());
   kind->map->insert_or_assign(std::move(*key), std::move(*type));
   return true;
 }

@@ -28,13 +28,16 @@ constexpr std::string_view kContentTypesKey = "[content_types].xml";
 constexpr std::string_view kPackageRelationshipsKey = "_rels/.rels";
 
 struct RawEntry {
-  std::string stored;  // normalised name without the leading "/", in the entry's case
-  std::string key;     // `stored` with ASCII letters lower-cased
-  SharedBytes bytes;  // may be shared with the memos of inflated streams and of part models
+  std::string name;      // normalised name, in the entry's case: the part's name
+  std::string_view key;  // stored() with ASCII letters lower-cased, held by the index of keys
+  SharedBytes bytes;     // may be shared with the memos of inflated streams and of part models
   // The parse of the content types or a relationship part, made by the thread that
   // inflated it; unset when not made (the assembly then parses the bytes itself).
   std::optional<Result<ContentTypes, OpcError>> content_types;
   std::optional<Result<RelationshipSet, OpcError>> relationships;
+
+  // The name as the hook and the checks see it, without the leading "/".
+  std::string_view stored() const { return std::string_view(name).substr(1); }
 };
 
 bool is_relationships_key(std::string_view key) { return key.ends_with(".rels"); }
@@ -123,7 +126,7 @@ Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<Pl
       if (outcome == ZipReadOutcome::LimitExceeded)
         return Err(OpcError::package_limit_exceeded(std::string(kTotalUncompressedSizeLimit), total_limit));
       parse_beside(table[i]);
-      hand_to_hook(hook, plan[i], table[i].stored, table[i].bytes);
+      hand_to_hook(hook, plan[i], table[i].stored(), table[i].bytes);
     }
     return Ok{};
   }
@@ -172,7 +175,7 @@ Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<Pl
       inflated = table[i].bytes;
     }
     // The assembly may now move the entry's buffer into the package: the share stays.
-    hand_to_hook(hook, plan[i], table[i].stored, inflated);
+    hand_to_hook(hook, plan[i], table[i].stored(), inflated);
   });
   for (size_t i = 0; i < plan.size(); ++i) {
     if (!outcomes[i]) break;  // skipped after a failure before it
@@ -218,12 +221,12 @@ Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
   for (size_t i = 0; i < table.size(); ++i)
     if (is_relationships_key(table[i].key) && table[i].key != kPackageRelationshipsKey) rel_parts.push_back(i);
   std::sort(rel_parts.begin(), rel_parts.end(),
-            [&](size_t a, size_t b) { return table[a].stored < table[b].stored; });
+            [&](size_t a, size_t b) { return table[a].stored() < table[b].stored(); });
   std::unordered_map<std::string, std::string> source_by_key;  // key -> stored source name
   for (const size_t i : rel_parts) {
     TAVRO_ASSIGN_OR_RETURN(RelationshipSet set,
                            parsed(table[i].relationships, table[i].bytes.view(), read_relationships_xml));
-    std::string source_name = source_part_of_relationships_part(table[i].stored);
+    std::string source_name = source_part_of_relationships_part(table[i].stored());
     std::string key = part_name_key(source_name);
     if (const auto prev = source_by_key.find(key); prev != source_by_key.end()) {
       package.relationships_by_part.erase(prev->second);
@@ -237,8 +240,9 @@ Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
   for (RawEntry& raw : table) {
     if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
       continue;
-    // The inflated buffer becomes the part's bytes as it is, without a copy.
-    package.parts.emplace("/" + raw.stored, std::move(raw.bytes));
+    // The inflated buffer becomes the part's bytes as it is, without a copy. The name is
+    // copied: a hook may still be looking at it.
+    package.parts.emplace(raw.name, std::move(raw.bytes));
   }
   // The maps as read are those of a second parse of the same bytes; the parser is
   // deterministic, so a copy of the first parse is that result.
@@ -257,7 +261,8 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
   // declared size, so this is what the reads one after the other would leave it.
   std::vector<RawEntry> table;
   std::vector<PlannedRead> plan;
-  std::unordered_map<std::string, size_t> by_key;  // key -> index in `table`
+  // key -> index in `table`; each entry's key is a view of its key here.
+  std::unordered_map<std::string, size_t> by_key;
   std::optional<OpcError> refusal;
   uint64_t total = 0;
   for (size_t i = 0; i < zip.entries().size() && !refusal; ++i) {
@@ -275,15 +280,15 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
       break;
     }
     RawEntry raw;
-    raw.stored = normalize_part_name(entry.name).substr(1);
-    raw.key = ascii_lowercase(raw.stored);
-    if (by_key.contains(raw.key)) {
-      refusal = OpcError::duplicate_part_name(std::move(raw.stored));
+    raw.name = normalize_part_name(entry.name);
+    const auto [at, fresh] = by_key.try_emplace(ascii_lowercase(raw.stored()), table.size());
+    if (!fresh) {
+      refusal = OpcError::duplicate_part_name(std::string(raw.stored()));
       break;
     }
+    raw.key = at->first;
     plan.push_back(PlannedRead{i, *data_offset, total_limit - total, 0});
     total += entry.uncompressed_size;
-    by_key.emplace(raw.key, table.size());
     table.push_back(std::move(raw));
   }
   // A directory that fails a check fails the read whatever the entries hold, so the hook
@@ -291,7 +296,7 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
   InflatedEntryHook* const hook = refusal || !zip.reads_concurrently() ? nullptr : options.hook;
   if (hook != nullptr) {
     for (size_t i = 0; i < plan.size(); ++i)
-      plan[i].hook_work = hook->work_for(table[i].stored, zip.entries()[plan[i].entry].uncompressed_size);
+      plan[i].hook_work = hook->work_for(table[i].stored(), zip.entries()[plan[i].entry].uncompressed_size);
   }
 
   Assembly assembly{[&] { return assemble_package(table, by_key); }, hook, std::nullopt};

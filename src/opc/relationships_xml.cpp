@@ -1,9 +1,11 @@
 // Tested by tests/cpp/opc/relationships_xml_test.cpp.
 #include "opc/relationships_xml.h"
 
+#include <functional>
 #include <unordered_set>
 
 #include "opc/detail/named_attributes.h"
+#include "opc/detail/seen_keys.h"
 #include "opc/detail/skip_element.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -25,14 +27,17 @@ Result<Relationship, OpcError> read_relationship_attributes(const xml::Event& ta
 
 Result<RelationshipSet, OpcError> read_relationships_xml(std::string_view bytes) {
   RelationshipSet set;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> seen;  // past detail::kKeysComparedOneByOne ids
   uint32_t running_max = 0;
   TAVRO_TRY(detail::for_each_entry_element(
       bytes, kRelationshipsNamespace,
       [&](const xml::Event& tag, std::string_view local) -> Result<bool, OpcError> {
         if (local != "Relationship") return false;
         TAVRO_ASSIGN_OR_RETURN(Relationship rel, read_relationship_attributes(tag));
-        if (!seen.insert(rel.id).second) return Err(OpcError::invalid_relationship());
+        if (!detail::key_is_new(
+                set.relationships, [](const Relationship& r) -> std::string_view { return r.id; },
+                std::equal_to<>(), [](std::string_view id) { return std::string(id); }, seen, rel.id))
+          return Err(OpcError::invalid_relationship());
         raise_relationship_counter_from_id(rel.id, running_max);
         set.relationships.push_back(std::move(rel));
         return true;

@@ -75,12 +75,10 @@ class TrackedPart {
   TrackedPart(T value) : value_(std::move(value)) {}  // NOLINT: implicit, like T
 
   // A part read from `stored`: untouched, holding on to those bytes.
-  static TrackedPart as_read(T value, SharedBytes stored) {
-    TrackedPart part(std::move(value));
-    part.touched_ = false;
-    part.stored_ = std::move(stored);
-    return part;
+  static TrackedPart as_read(T&& value, SharedBytes stored) {
+    return TrackedPart(std::move(value), std::move(stored));
   }
+  static TrackedPart as_read(const T& value, SharedBytes stored) { return as_read(T(value), std::move(stored)); }
 
   // Copies only: a move would leave the box empty, and a part always holds its value.
   TrackedPart(const TrackedPart&) = default;
@@ -149,6 +147,10 @@ class TrackedPart {
   friend bool operator==(const TrackedPart& a, const T& b) { return a.get() == b; }
 
  private:
+  // The value goes into the box from here, moved once: the public constructor, taking
+  // it by value, would move all of it once more.
+  TrackedPart(T&& value, SharedBytes stored) : value_(std::move(value)), touched_(false), stored_(std::move(stored)) {}
+
   // The first edit of a part read from stored bytes records what the value as read
   // writes, before anything changes it.
   void note_edit() {

@@ -93,7 +93,8 @@ class PartLooks {
   }
 
   const SharedBytes* find(std::string_view name) const {
-    const auto it = index_.find(opc::part_name_key(name));
+    opc::assign_part_name_key(name, key_);
+    const auto it = index_.find(key_);
     return it == index_.end() ? nullptr : it->second;
   }
   std::optional<std::string_view> part_data(std::string_view name) const {
@@ -121,6 +122,9 @@ class PartLooks {
   };
   std::vector<Known> known_;  // a dozen parts or so
   std::unordered_map<std::string, const SharedBytes*> index_;
+  // The key of the name looked for: the open asks a score of times, and each key would
+  // be a string made and freed.
+  mutable std::string key_;
 };
 
 // The bytes of a related part to model: nothing when relationship or part is missing,
@@ -137,27 +141,39 @@ std::optional<std::string_view> modelled_part_bytes(WordDocument& document, Part
   return bytes;
 }
 
-// A related part that must read when present: the model, or nothing when it is not to
-// be modelled (above); a reader failure is Oxml naming the part.
+// A related part that must read when present: what `keep` makes of the model, or
+// nothing when it is not to be modelled (above); a reader failure is Oxml naming the part.
+template <class Kept, class Reader, class Keep>
+Result<std::optional<Kept>, DocumentError> read_required_related_part_as(WordDocument& document, PartLooks& looks,
+                                                                          const std::optional<std::string>& name,
+                                                                          Reader read, Keep keep) {
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, looks, name);
+  if (!bytes) return std::optional<Kept>();
+  auto model = read(*bytes);
+  if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), *name));
+  return std::optional<Kept>(keep(std::move(*model)));
+}
+
 template <class Model, class Reader>
 Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocument& document,
                                                                         PartLooks& looks,
                                                                         const std::optional<std::string>& name,
                                                                         Reader read) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, looks, name);
-  if (!bytes) return std::optional<Model>();
-  auto model = read(*bytes);
-  if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), *name));
-  return std::optional<Model>(std::move(*model));
+  return read_required_related_part_as<Model>(document, looks, name, read,
+                                              [](Model&& model) -> Model&& { return std::move(model); });
 }
 
-// A model read from the part `name` (which the package holds when there is a model),
-// tracked from its stored bytes.
-template <class Model>
-std::optional<TrackedPart<Model>> tracked_as_read(const PartLooks& looks, std::optional<Model> model,
-                                                  const std::optional<std::string>& name) {
-  if (!model) return std::nullopt;
-  return TrackedPart<Model>::as_read(std::move(*model), *looks.find(*name));
+// The same, tracked from the part's stored bytes. The model goes from the read straight
+// into the part: an optional of the model on the way would move all of it (11 KB for
+// the styles) twice more, where the part copies as a share.
+template <class Model, class Reader>
+Result<std::optional<TrackedPart<Model>>, DocumentError> read_tracked_related_part(WordDocument& document,
+                                                                                    PartLooks& looks,
+                                                                                    const std::optional<std::string>& name,
+                                                                                    Reader read) {
+  return read_required_related_part_as<TrackedPart<Model>>(document, looks, name, read, [&](Model&& model) {
+    return TrackedPart<Model>::as_read(std::move(model), *looks.find(*name));
+  });
 }
 
 // The model `read` makes of a part whose model may be absent: a reader failure leaves
@@ -418,25 +434,23 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
     main_part_read_as_document = *main_bytes;
   }
 
-  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
-                         read_required_related_part<oxml::CT_Styles>(
+  TAVRO_ASSIGN_OR_RETURN(std::optional<TrackedPart<oxml::CT_Styles>> styles,
+                         read_tracked_related_part<oxml::CT_Styles>(
                              document, looks, document.styles_part_name,
                              [&](std::string_view b) { return early.styles.take(b, detail::read_styles); }));
   if (styles) {
-    document.styles = *tracked_as_read(looks, std::move(styles), document.styles_part_name);
+    document.styles = *styles;
   } else {
     document.styles = oxml::build_default_styles();
   }
-  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
-                         read_required_related_part<oxml::CT_Numbering>(
+  TAVRO_ASSIGN_OR_RETURN(document.numbering,
+                         read_tracked_related_part<oxml::CT_Numbering>(
                              document, looks, document.numbering_part_name,
                              [&](std::string_view b) { return early.numbering.take(b, detail::read_numbering); }));
-  document.numbering = tracked_as_read(looks, std::move(numbering), document.numbering_part_name);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
-                         read_required_related_part<oxml::CT_Settings>(
+  TAVRO_ASSIGN_OR_RETURN(document.settings,
+                         read_tracked_related_part<oxml::CT_Settings>(
                              document, looks, document.settings_part_name,
                              [&](std::string_view b) { return early.settings.take(b, detail::read_settings); }));
-  document.settings = tracked_as_read(looks, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);
   document.theme = defer_optional_related_part<drawing::Theme, drawing::read_theme_part>(document, looks, document.theme_part_name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "repeated_keys.h"
+
 namespace tavro::opc {
 namespace content_types_xml_test {
 
@@ -48,6 +50,30 @@ TEST(ContentTypesXml, Reads) {
       {"bad escape", wrap("<Default Extension=\"a&bogus;\" ContentType=\"x\"/>"), "XML error: unknown entity &bogus; at byte 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(dump(c.xml), c.expected) << c.what;
+}
+
+// Keys are compared one by one in a short list and through a hash set in a long one: a
+// repeat (letters in either case) is found wherever it falls on either side of the
+// change, in each kind alone, and comes before a fault later in the part.
+TEST(ContentTypesXml, RepeatedKeysInListsOfAnyLength) {
+  const auto list = [](size_t n, size_t repeat_at, size_t repeat_of, bool fault_after) {
+    std::string body;
+    for (size_t i = 0; i < n; ++i) {
+      const size_t key = i == repeat_at ? repeat_of : i;
+      const std::string name = (i == repeat_at ? "/Part" : "/part") + std::to_string(key);
+      body += "<Override PartName=\"" + name + "\" ContentType=\"c\"/>";
+      // Defaults of the same keys: the kinds keep their keys apart.
+      body += "<Default Extension=\"" + name + "\" ContentType=\"c\"/>";
+    }
+    if (fault_after) body += "<Default Extension=\"z\" ContentType=\"c\"></Other>";
+    return wrap(body);
+  };
+  try_repeated_keys(list, dump, "invalid content types XML", [](const std::string& part, size_t n) {
+    const auto types = read_content_types_xml(part);
+    ASSERT_TRUE(types) << n;
+    EXPECT_EQ(types->overrides.size(), n);
+    EXPECT_EQ(types->defaults.size(), n);
+  });
 }
 
 TEST(ContentTypesXml, WritesSortedFixedLayout) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "repeated_keys.h"
+
 namespace tavro::opc {
 namespace relationships_xml_test {
 
@@ -65,6 +67,27 @@ TEST(RelationshipsXml, Reads) {
        "XML error: mismatched end tag: expected </Relationship>, found </Other> at byte 146"},
   };
   for (const auto& c : cases) EXPECT_EQ(dump(c.xml), c.expected) << c.what;
+}
+
+// Ids are compared one by one in a short list and through a hash set in a long one: a
+// repeat is found wherever it falls on either side of the change, also when the first of
+// the two came before it, and comes before a fault later in the part.
+TEST(RelationshipsXml, RepeatedIdsInListsOfAnyLength) {
+  const auto list = [](size_t n, size_t repeat_at, size_t repeat_of, bool fault_after) {
+    std::string body;
+    for (size_t i = 0; i < n; ++i) {
+      const size_t id = i == repeat_at ? repeat_of : i;
+      body += "<Relationship Id=\"rId" + std::to_string(id) + "\" Type=\"t\" Target=\"x\"/>";
+    }
+    if (fault_after) body += "<Relationship Id=\"z\" Type=\"t\" Target=\"x\"></Other>";
+    return wrap(body);
+  };
+  try_repeated_keys(list, dump, "invalid relationship XML", [](const std::string& part, size_t n) {
+    const auto ids = read_relationships_xml(part);
+    ASSERT_TRUE(ids) << n;
+    ASSERT_EQ(ids->relationships.size(), n);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(ids->relationships[i].id, "rId" + std::to_string(i)) << n;
+  });
 }
 
 TEST(RelationshipsXml, WritesTheFixedLayout) {
