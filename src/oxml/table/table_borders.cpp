@@ -1,6 +1,7 @@
 // Tested by tests/cpp/oxml/table/table_borders_test.cpp.
 #include "oxml/table/table_borders.h"
 
+#include <array>
 #include <utility>
 
 #include "oxml/common/detail/property_xml.h"
@@ -21,6 +22,40 @@ std::optional<CT_BorderEdge>* edge_field(CT_TblBorders& b, std::string_view loca
   return nullptr;
 }
 
+// The edges a set holds, each by the bytes past its name that it was read from. Sets
+// repeat their edges (a table's four sides drawn alike, or top and bottom alike and left
+// and right alike). What an edge reads as, and its scope, are a function of those bytes,
+// the set's scope and the bindings: an edge whose bytes are those of an edge the set
+// holds, which declares nothing, is a copy of it, and neither its scope nor its
+// attributes are walked again (they read without fault the first time).
+class EdgesRead {
+ public:
+  // The field that holds what `attributes` read as, or null.
+  const std::optional<CT_BorderEdge>* find(std::string_view attributes) const {
+    for (size_t i = 0; i < count_; ++i)
+      if (held_[i].attributes == attributes) return held_[i].field;
+    return nullptr;
+  }
+  // `field` now holds what `attributes` read as; `plain`: they declare nothing.
+  void note(const std::optional<CT_BorderEdge>* field, std::string_view attributes, bool plain) {
+    size_t i = 0;
+    while (i < count_ && held_[i].field != field) ++i;
+    if (i == count_) {
+      if (!plain || count_ == held_.size()) return;  // the size: unreachable, a set has six fields
+      ++count_;
+    }
+    held_[i] = plain ? Held{field, attributes} : held_[--count_];
+  }
+
+ private:
+  struct Held {
+    const std::optional<CT_BorderEdge>* field = nullptr;
+    std::string_view attributes;
+  };
+  std::array<Held, 6> held_{};
+  size_t count_ = 0;
+};
+
 }  // namespace
 
 Result<CT_TblBorders, xml::OxmlError> read_table_borders(xml::Reader& reader, const WordPrefixScope& scope,
@@ -33,16 +68,8 @@ Result<CT_TblBorders, xml::OxmlError> read_table_borders(xml::Reader& reader, co
 Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const WordPrefixScope& scope,
                                                      const std::vector<NamespaceBinding>& bindings,
                                                      CT_TblBorders& borders) {
-  // Sets repeat their edges (a table's four sides drawn alike, as a rule). What an edge
-  // reads as, and its scope, are a function of its bytes past its name, the set's scope
-  // and the bindings: an edge whose bytes past its name are those of the last edge read,
-  // which declared nothing, is that edge's copy, and neither its scope nor its
-  // attributes are walked again (they read without fault the first time).
-  std::string_view last_attributes;
-  const std::optional<CT_BorderEdge>* last = nullptr;  // the field the last edge filled; null: none to copy
-  const auto repeats = [&](std::string_view tag) {
-    return last != nullptr && detail::past_tag_name(tag) == last_attributes;
-  };
+  EdgesRead read;
+  const auto repeats = [&](std::string_view tag) { return read.find(detail::past_tag_name(tag)) != nullptr; };
   // The border rule: every edge name is modelled, whatever its attributes.
   TAVRO_TRY(detail::read_edge_set(
       reader, scope, bindings, borders.extra_xml,
@@ -50,15 +77,14 @@ Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const 
         std::optional<CT_BorderEdge>* field = edge_field(borders, local);
         if (field == nullptr) return false;
         const std::string_view attributes = detail::past_tag_name(ev.content);
-        if (last != nullptr && attributes == last_attributes) {
-          if (field != last) *field = *last;
-          last = field;
+        const std::optional<CT_BorderEdge>* alike = read.find(attributes);
+        if (alike != nullptr) {
+          if (alike != field) *field = *alike;
         } else {
           // An error ends the whole read, so the half-read edge in place is never seen.
           TAVRO_TRY(read_border_edge_into(ev.content, child, bindings, field->emplace()));
-          last_attributes = attributes;
-          last = attributes.find("xmlns") == std::string_view::npos ? field : nullptr;
         }
+        read.note(field, attributes, alike != nullptr || attributes.find("xmlns") == std::string_view::npos);
         if (field == &borders.left) borders.left_is_start = local == "start";
         if (field == &borders.right) borders.right_is_end = local == "end";
         return true;

@@ -82,6 +82,11 @@ TEST(TableBorders, RepeatedEdgesReadAsEdgesReadAlone) {
       // A repeat after an edge that is not the last one read.
       "<w:tcBorders><w:top w:val=\"single\"/><w:left w:val=\"dotted\"/><w:bottom w:val=\"single\"/>"
       "<w:right w:val=\"dotted\"/></w:tcBorders>",
+      // A field read again: what it held before is no longer there to copy.
+      "<w:tcBorders><w:top w:val=\"single\"/><w:top w:val=\"double\"/><w:bottom w:val=\"single\"/>"
+      "<w:left w:val=\"double\"/></w:tcBorders>",
+      "<w:tcBorders><w:top w:val=\"single\"/><w:top xmlns:x=\"urn:x\" w:val=\"double\"/><w:bottom w:val=\"single\"/>"
+      "<w:left xmlns:x=\"urn:x\" w:val=\"double\"/></w:tcBorders>",
       // Edges that declare a prefix, and one that is not Word's.
       "<w:tcBorders><w:top xmlns:x=\"urn:x\" x:a=\"1\" w:val=\"single\"/>"
       "<w:left xmlns:x=\"urn:x\" x:a=\"1\" w:val=\"single\"/><x:top xmlns:x=\"urn:x\" x:a=\"1\" w:val=\"single\"/>"
