@@ -40,6 +40,7 @@
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/styles/detail/style_scalars.h"
+#include "oxml/table/detail/recent_edges.h"
 #include "xml/capture.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -1171,6 +1172,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
                                                            size_t piece_bytes) {
   // Property elements repeated within the part are read once (oxml/body/detail/property_interning.h).
   detail::PropertyInterningScope interning;
+  detail::RecentEdgesScope recent_edges;  // border edges read lately (oxml/table/detail/recent_edges.h)
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
   StylesReading whole(estimated_style_count(bytes));
   // Up to the root's start tag in one piece: the pieces read under its scope.
@@ -1196,6 +1198,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
   const auto read_piece = [&](size_t i) {
     try {
       detail::PropertyInterningScope own_interning;  // the caller's, on the caller's thread
+      detail::RecentEdgesScope own_recent_edges;
       const size_t stop = i < starts.size() ? starts[i] : StylesReading::kToEnd;
       if (i == 0) {
         pieces[0].ended = whole.read(reader, stop);

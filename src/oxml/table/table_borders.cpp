@@ -6,6 +6,7 @@
 
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/edge_set.h"
+#include "oxml/table/detail/recent_edges.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
@@ -69,7 +70,13 @@ Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const 
                                                      const std::vector<NamespaceBinding>& bindings,
                                                      CT_TblBorders& borders) {
   EdgesRead read;
-  const auto repeats = [&](std::string_view tag) { return read.find(detail::past_tag_name(tag)) != nullptr; };
+  // Then those of the sets read before, where the part's reading holds them.
+  detail::RecentEdges* recent = detail::RecentEdgesScope::current();
+  if (recent != nullptr && !recent->serves(scope, bindings)) recent = nullptr;
+  const auto repeats = [&](std::string_view tag) {
+    const std::string_view attributes = detail::past_tag_name(tag);
+    return read.find(attributes) != nullptr || (recent != nullptr && recent->find(attributes) != nullptr);
+  };
   // The border rule: every edge name is modelled, whatever its attributes.
   TAVRO_TRY(detail::read_edge_set(
       reader, scope, bindings, borders.extra_xml,
@@ -78,13 +85,19 @@ Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const 
         if (field == nullptr) return false;
         const std::string_view attributes = detail::past_tag_name(ev.content);
         const std::optional<CT_BorderEdge>* alike = read.find(attributes);
+        const CT_BorderEdge* held = alike == nullptr && recent != nullptr ? recent->find(attributes) : nullptr;
+        bool plain = true;  // the edge's tag declares nothing
         if (alike != nullptr) {
           if (alike != field) *field = *alike;
+        } else if (held != nullptr) {
+          *field = *held;
         } else {
           // An error ends the whole read, so the half-read edge in place is never seen.
           TAVRO_TRY(read_border_edge_into(ev.content, child, bindings, field->emplace()));
+          plain = attributes.find("xmlns") == std::string_view::npos;
+          if (plain && recent != nullptr) recent->remember(attributes, **field);
         }
-        read.note(field, attributes, alike != nullptr || attributes.find("xmlns") == std::string_view::npos);
+        read.note(field, attributes, plain);
         if (field == &borders.left) borders.left_is_start = local == "start";
         if (field == &borders.right) borders.right_is_end = local == "end";
         return true;

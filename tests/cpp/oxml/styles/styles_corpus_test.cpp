@@ -11,6 +11,7 @@
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/styles/styles.h"
 #include "oxml/styles/styles_writer.h"
+#include "oxml/table/detail/recent_edges.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
 #include "support/read_with_and_without.h"
@@ -120,6 +121,24 @@ TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
       "!word/styles.xml", read_styles_part, [](const CT_Styles& shared, const CT_Styles& plain) {
         EXPECT_TRUE(shared == plain);
         auto a = write_styles_part(shared);
+        auto b = write_styles_part(plain);
+        ASSERT_EQ(a.ok(), b.ok());
+        if (a.ok()) {
+          EXPECT_TRUE(*a == *b) << "written otherwise";
+        }
+      });
+  EXPECT_GT(compared, 0u);
+}
+
+// Border edges read in one set are copied into the sets after it: every styles part of
+// the corpus reads to the same model, writes the same bytes and fails alike with and
+// without that.
+TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutEdgesOfEarlierSets) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const size_t compared = tavro::testing::expect_reads_alike<detail::RecentEdgesOff>(
+      "!word/styles.xml", read_styles_part, [](const CT_Styles& held, const CT_Styles& plain) {
+        EXPECT_TRUE(held == plain);
+        auto a = write_styles_part(held);
         auto b = write_styles_part(plain);
         ASSERT_EQ(a.ok(), b.ok());
         if (a.ok()) {
