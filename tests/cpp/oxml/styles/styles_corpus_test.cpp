@@ -112,15 +112,14 @@ TEST(StylesCorpus, EveryOverrideHoldsWhatItsKeptTextReadsAs) {
   if (overrides == 0) GTEST_SKIP() << "no table style overrides in the corpus";
 }
 
-// Property elements repeated within a part are read once: every styles part of the
-// corpus reads to the same model, writes the same bytes and fails alike with and
-// without that.
-TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
-  TAVRO_SKIP_WITHOUT_CORPUS();
-  const size_t compared = tavro::testing::expect_reads_alike<detail::PropertyInterningOff>(
-      "!word/styles.xml", read_styles_part, [](const CT_Styles& shared, const CT_Styles& plain) {
-        EXPECT_TRUE(shared == plain);
-        auto a = write_styles_part(shared);
+// Every styles part of the corpus read with a shortcut and again while an `Off` keeps it
+// from being taken: the same model, the same bytes written, and the same faults.
+template <class Off>
+void expect_parts_read_and_write_alike_without() {
+  const size_t compared = tavro::testing::expect_reads_alike<Off>(
+      "!word/styles.xml", read_styles_part, [](const CT_Styles& with, const CT_Styles& plain) {
+        EXPECT_TRUE(with == plain);
+        auto a = write_styles_part(with);
         auto b = write_styles_part(plain);
         ASSERT_EQ(a.ok(), b.ok());
         if (a.ok()) {
@@ -130,22 +129,19 @@ TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
   EXPECT_GT(compared, 0u);
 }
 
-// Border edges read in one set are copied into the sets after it: every styles part of
-// the corpus reads to the same model, writes the same bytes and fails alike with and
+// Property elements repeated within a part are read once: every styles part of the
+// corpus reads to the same model, writes the same bytes and fails alike with and
+// without that.
+TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  expect_parts_read_and_write_alike_without<detail::PropertyInterningOff>();
+}
+
+// Border edges read in one set are copied into the sets after it: the same with and
 // without that.
 TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutEdgesOfEarlierSets) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const size_t compared = tavro::testing::expect_reads_alike<detail::RecentEdgesOff>(
-      "!word/styles.xml", read_styles_part, [](const CT_Styles& held, const CT_Styles& plain) {
-        EXPECT_TRUE(held == plain);
-        auto a = write_styles_part(held);
-        auto b = write_styles_part(plain);
-        ASSERT_EQ(a.ok(), b.ok());
-        if (a.ok()) {
-          EXPECT_TRUE(*a == *b) << "written otherwise";
-        }
-      });
-  EXPECT_GT(compared, 0u);
+  expect_parts_read_and_write_alike_without<detail::RecentEdgesOff>();
 }
 
 }  // namespace styles_corpus_test
