@@ -593,9 +593,42 @@ class OverrideMemo {
     return it->second;
   }
 
+  // The record of `content`, read from the part: shared with the earlier ones made of
+  // the very same boxes, as property interning gives the properties of overrides
+  // written alike, without hashing their text. The records held keep their boxes, so a
+  // box met again is the one recorded. At most kMaxSharedRecords are held; past that,
+  // each override has its own.
+  static constexpr size_t kMaxSharedRecords = size_t{1} << 14;
+  std::shared_ptr<const TableStyleOverrideContent> share(TableStyleOverrideContent content) {
+    const TableStyleOverrideContent& read = content;  // const: a non-const look unshares a box
+    const Boxes boxes{read.paragraph_properties.operator->(), read.table_properties.operator->(),
+                      read.cell_properties.operator->()};
+    if (records_.size() >= kMaxSharedRecords) {
+      const auto it = records_.find(boxes);
+      if (it != records_.end()) return it->second;
+      return std::make_shared<const TableStyleOverrideContent>(std::move(content));
+    }
+    auto [it, fresh] = records_.try_emplace(boxes);
+    if (fresh) it->second = std::make_shared<const TableStyleOverrideContent>(std::move(content));
+    return it->second;
+  }
+
  private:
+  struct Boxes {
+    const CT_PPr* paragraph = nullptr;
+    const CT_TblPr* table = nullptr;
+    const CT_TcPr* cell = nullptr;
+    bool operator==(const Boxes&) const = default;
+  };
+  struct BoxesHash {
+    size_t operator()(const Boxes& b) const {
+      const auto at = [](const void* p) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(p)); };
+      return at(b.paragraph) * 0x9E3779B97F4A7C15ull ^ at(b.table) * 0xC2B2AE3D27D4EB4Full ^ at(b.cell);
+    }
+  };
   std::unordered_map<std::string, std::shared_ptr<const TableStyleOverrideContent>> contents_;
   size_t bytes_ = 0;
+  std::unordered_map<Boxes, std::shared_ptr<const TableStyleOverrideContent>, BoxesHash> records_;
 };
 
 // The last w:pPr, w:tblPr and w:tcPr at any depth, read from where the reader stands
@@ -666,12 +699,8 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
     o.paragraph_properties = read->paragraph_properties;
     o.table_properties = read->table_properties;
     o.cell_properties = read->cell_properties;
-    // Overrides written alike share one reading, as below.
-    TAVRO_ASSIGN_OR_RETURN(std::shared_ptr<const TableStyleOverrideContent> content,
-                           memo.find_or_read(o.xml, [&]() -> Result<TableStyleOverrideContent, xml::OxmlError> {
-                             return std::move(*read);
-                           }));
-    o.as_read = {o.xml, std::move(content)};
+    // Overrides written alike share one record of their reading.
+    o.as_read = {o.xml, memo.share(std::move(*read))};
     return Ok{};
   }
   TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));

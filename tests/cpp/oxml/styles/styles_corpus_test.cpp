@@ -88,8 +88,8 @@ TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
 }
 
 // Every table style override of the corpus holds what its kept text reads as under the
-// writer's w, which is what tells the writer that an override was left alone; most are
-// read straight from the part instead.
+// writer's w, which is what tells the writer that an override was left alone, and so
+// does the record of its reading; most are read straight from the part instead.
 TEST(StylesCorpus, EveryOverrideHoldsWhatItsKeptTextReadsAs) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t overrides = 0;
@@ -106,6 +106,12 @@ TEST(StylesCorpus, EveryOverrideHoldsWhatItsKeptTextReadsAs) {
         EXPECT_TRUE(o.paragraph_properties == text->paragraph_properties) << o.xml;
         EXPECT_TRUE(o.table_properties == text->table_properties) << o.xml;
         EXPECT_TRUE(o.cell_properties == text->cell_properties) << o.xml;
+        // The record of the reading, which overrides read alike share.
+        ASSERT_TRUE(o.as_read.content != nullptr) << o.xml;
+        EXPECT_EQ(o.as_read.xml, o.xml);
+        EXPECT_TRUE(o.as_read.content->paragraph_properties == text->paragraph_properties) << o.xml;
+        EXPECT_TRUE(o.as_read.content->table_properties == text->table_properties) << o.xml;
+        EXPECT_TRUE(o.as_read.content->cell_properties == text->cell_properties) << o.xml;
       }
     }
   });
