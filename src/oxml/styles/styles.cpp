@@ -40,6 +40,7 @@
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/styles/detail/style_scalars.h"
+#include "oxml/table/detail/recent_edges.h"
 #include "xml/capture.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -592,9 +593,42 @@ class OverrideMemo {
     return it->second;
   }
 
+  // The record of `content`, read from the part: shared with the earlier ones made of
+  // the very same boxes, as property interning gives the properties of overrides
+  // written alike, without hashing their text. The records held keep their boxes, so a
+  // box met again is the one recorded. At most kMaxSharedRecords are held; past that,
+  // each override has its own.
+  static constexpr size_t kMaxSharedRecords = size_t{1} << 14;
+  std::shared_ptr<const TableStyleOverrideContent> share(TableStyleOverrideContent content) {
+    const TableStyleOverrideContent& read = content;  // const: a non-const look unshares a box
+    const Boxes boxes{read.paragraph_properties.operator->(), read.table_properties.operator->(),
+                      read.cell_properties.operator->()};
+    if (records_.size() >= kMaxSharedRecords) {
+      const auto it = records_.find(boxes);
+      if (it != records_.end()) return it->second;
+      return std::make_shared<const TableStyleOverrideContent>(std::move(content));
+    }
+    auto [it, fresh] = records_.try_emplace(boxes);
+    if (fresh) it->second = std::make_shared<const TableStyleOverrideContent>(std::move(content));
+    return it->second;
+  }
+
  private:
+  struct Boxes {
+    const CT_PPr* paragraph = nullptr;
+    const CT_TblPr* table = nullptr;
+    const CT_TcPr* cell = nullptr;
+    bool operator==(const Boxes&) const = default;
+  };
+  struct BoxesHash {
+    size_t operator()(const Boxes& b) const {
+      const auto at = [](const void* p) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(p)); };
+      return at(b.paragraph) * 0x9E3779B97F4A7C15ull ^ at(b.table) * 0xC2B2AE3D27D4EB4Full ^ at(b.cell);
+    }
+  };
   std::unordered_map<std::string, std::shared_ptr<const TableStyleOverrideContent>> contents_;
   size_t bytes_ = 0;
+  std::unordered_map<Boxes, std::shared_ptr<const TableStyleOverrideContent>, BoxesHash> records_;
 };
 
 // The last w:pPr, w:tblPr and w:tcPr at any depth, read from where the reader stands
@@ -665,12 +699,8 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
     o.paragraph_properties = read->paragraph_properties;
     o.table_properties = read->table_properties;
     o.cell_properties = read->cell_properties;
-    // Overrides written alike share one reading, as below.
-    TAVRO_ASSIGN_OR_RETURN(std::shared_ptr<const TableStyleOverrideContent> content,
-                           memo.find_or_read(o.xml, [&]() -> Result<TableStyleOverrideContent, xml::OxmlError> {
-                             return std::move(*read);
-                           }));
-    o.as_read = {o.xml, std::move(content)};
+    // Overrides written alike share one record of their reading.
+    o.as_read = {o.xml, memo.share(std::move(*read))};
     return Ok{};
   }
   TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
@@ -1171,6 +1201,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
                                                            size_t piece_bytes) {
   // Property elements repeated within the part are read once (oxml/body/detail/property_interning.h).
   detail::PropertyInterningScope interning;
+  detail::RecentEdgesScope recent_edges;  // border edges read lately (oxml/table/detail/recent_edges.h)
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
   StylesReading whole(estimated_style_count(bytes));
   // Up to the root's start tag in one piece: the pieces read under its scope.
@@ -1196,6 +1227,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
   const auto read_piece = [&](size_t i) {
     try {
       detail::PropertyInterningScope own_interning;  // the caller's, on the caller's thread
+      detail::RecentEdgesScope own_recent_edges;
       const size_t stop = i < starts.size() ? starts[i] : StylesReading::kToEnd;
       if (i == 0) {
         pieces[0].ended = whole.read(reader, stop);

@@ -27,14 +27,31 @@
 
 namespace tavro::oxml::detail {
 
+// The bytes of a start or empty-element tag's content past its name (its first
+// whitespace on, as xml::Event::raw_attributes gives them): all that the tag's scope
+// and its attributes are read from.
+inline std::string_view past_tag_name(std::string_view tag) {
+  size_t n = 0;
+  while (n < tag.size() && !xml::is_xml_space(tag[n])) ++n;
+  return tag.substr(n);
+}
+
 // `take_edge(ev, local, child_scope)` returns Result<bool, xml::OxmlError>: true when the
-// edge is modelled, false to keep the child whole. Fails with the reader's, the scope's,
-// the rule's and the capture's errors.
-template <typename TakeEdge>
+// edge is modelled, false to keep the child whole. `repeats(tag)`: true only for a tag
+// whose bytes past its name (past_tag_name) are those of a child of this set that read
+// without fault and declares nothing, so that its scope is the set's own and is not
+// walked again. Fails with the reader's, the scope's, the rule's and the capture's
+// errors.
+template <typename TakeEdge, typename Repeats>
 [[nodiscard]] Result<void, xml::OxmlError> read_edge_set(xml::Reader& reader, const WordPrefixScope& scope,
                                                          const std::vector<NamespaceBinding>& bindings,
-                                                         std::vector<std::string>& extra_xml, TakeEdge&& take_edge) {
-  TAVRO_TRY(walk_children(reader, any_end_tag, extended_scope_of(scope),
+                                                         std::vector<std::string>& extra_xml, TakeEdge&& take_edge,
+                                                         Repeats&& repeats) {
+  const auto scope_of = [&](std::string_view tag) -> Result<WordPrefixScope, xml::OxmlError> {
+    if (repeats(tag)) return scope;
+    return extend_namespace_scope(tag, scope);
+  };
+  TAVRO_TRY(walk_children(reader, any_end_tag, scope_of,
                           [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
                             const std::string_view local = xml::local_name(ev.name);
                             const bool word = is_word_qname(ev.name, local, child);
@@ -55,6 +72,13 @@ template <typename TakeEdge>
                             return Ok{};
                           }));
   return Ok{};
+}
+template <typename TakeEdge>
+[[nodiscard]] Result<void, xml::OxmlError> read_edge_set(xml::Reader& reader, const WordPrefixScope& scope,
+                                                         const std::vector<NamespaceBinding>& bindings,
+                                                         std::vector<std::string>& extra_xml, TakeEdge&& take_edge) {
+  return read_edge_set(reader, scope, bindings, extra_xml, std::forward<TakeEdge>(take_edge),
+                       [](std::string_view) { return false; });
 }
 
 }  // namespace tavro::oxml::detail

@@ -11,6 +11,7 @@
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/styles/styles.h"
 #include "oxml/styles/styles_writer.h"
+#include "oxml/table/detail/recent_edges.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
 #include "support/read_with_and_without.h"
@@ -87,8 +88,8 @@ TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
 }
 
 // Every table style override of the corpus holds what its kept text reads as under the
-// writer's w, which is what tells the writer that an override was left alone; most are
-// read straight from the part instead.
+// writer's w, which is what tells the writer that an override was left alone, and so
+// does the record of its reading; most are read straight from the part instead.
 TEST(StylesCorpus, EveryOverrideHoldsWhatItsKeptTextReadsAs) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t overrides = 0;
@@ -105,21 +106,26 @@ TEST(StylesCorpus, EveryOverrideHoldsWhatItsKeptTextReadsAs) {
         EXPECT_TRUE(o.paragraph_properties == text->paragraph_properties) << o.xml;
         EXPECT_TRUE(o.table_properties == text->table_properties) << o.xml;
         EXPECT_TRUE(o.cell_properties == text->cell_properties) << o.xml;
+        // The record of the reading, which overrides read alike share.
+        ASSERT_TRUE(o.as_read.content != nullptr) << o.xml;
+        EXPECT_EQ(o.as_read.xml, o.xml);
+        EXPECT_TRUE(o.as_read.content->paragraph_properties == text->paragraph_properties) << o.xml;
+        EXPECT_TRUE(o.as_read.content->table_properties == text->table_properties) << o.xml;
+        EXPECT_TRUE(o.as_read.content->cell_properties == text->cell_properties) << o.xml;
       }
     }
   });
   if (overrides == 0) GTEST_SKIP() << "no table style overrides in the corpus";
 }
 
-// Property elements repeated within a part are read once: every styles part of the
-// corpus reads to the same model, writes the same bytes and fails alike with and
-// without that.
-TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
-  TAVRO_SKIP_WITHOUT_CORPUS();
-  const size_t compared = tavro::testing::expect_reads_alike<detail::PropertyInterningOff>(
-      "!word/styles.xml", read_styles_part, [](const CT_Styles& shared, const CT_Styles& plain) {
-        EXPECT_TRUE(shared == plain);
-        auto a = write_styles_part(shared);
+// Every styles part of the corpus read with a shortcut and again while an `Off` keeps it
+// from being taken: the same model, the same bytes written, and the same faults.
+template <class Off>
+void expect_parts_read_and_write_alike_without() {
+  const size_t compared = tavro::testing::expect_reads_alike<Off>(
+      "!word/styles.xml", read_styles_part, [](const CT_Styles& with, const CT_Styles& plain) {
+        EXPECT_TRUE(with == plain);
+        auto a = write_styles_part(with);
         auto b = write_styles_part(plain);
         ASSERT_EQ(a.ok(), b.ok());
         if (a.ok()) {
@@ -127,6 +133,21 @@ TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
         }
       });
   EXPECT_GT(compared, 0u);
+}
+
+// Property elements repeated within a part are read once: every styles part of the
+// corpus reads to the same model, writes the same bytes and fails alike with and
+// without that.
+TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  expect_parts_read_and_write_alike_without<detail::PropertyInterningOff>();
+}
+
+// Border edges read in one set are copied into the sets after it: the same with and
+// without that.
+TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutEdgesOfEarlierSets) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  expect_parts_read_and_write_alike_without<detail::RecentEdgesOff>();
 }
 
 }  // namespace styles_corpus_test
