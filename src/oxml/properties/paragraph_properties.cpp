@@ -141,6 +141,11 @@ class ParagraphPropertiesReader {
     return Ok{};
   }
 
+  // The attributes beyond w:val of the child whose value val_child_ has just read.
+  Result<void, xml::OxmlError> keep_val_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot) {
+    return val_child_.keep_extra_attributes(rec_.extra_attributes, slot, tag, child, bindings_);
+  }
+
   Result<void, xml::OxmlError> bidi_modelled(std::string_view tag, const WordPrefixScope& child,
                                              std::string fragment) {
     TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
@@ -210,9 +215,9 @@ class ParagraphPropertiesReader {
 
   Result<void, xml::OxmlError> on_off(std::optional<bool>& field, std::string_view tag,
                                       const WordPrefixScope& child, uint8_t slot) {
-    TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
-    field = v;
-    return keep_extras(tag, child, slot, {"val"});
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
+    field = on_off_from_val(val);
+    return keep_val_extras(tag, child, slot);
   }
 
   Result<void, xml::OxmlError> spacing(std::string_view tag, const WordPrefixScope& child) {
@@ -266,15 +271,16 @@ class ParagraphPropertiesReader {
     const std::string_view tag = ev.content;
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("pStyle")) {
-      TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, detail::ppr_slot("pStyle"), {"val"});
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
+      rec_.style_id = val ? std::optional<std::string>(*val) : std::nullopt;
+      return keep_val_extras(tag, child, detail::ppr_slot("pStyle"));
     }
     if (is("jc")) {
-      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
       // "justify" and the kashida spellings read as Both; the spelling is kept so
       // that a save writes it back.
-      if (val) detail::set_typed_keeping_spelling(std::move(*val), parse_st_jc, st_jc_token, rec_.jc, rec_.jc_token);
-      return keep_extras(tag, child, detail::ppr_slot("jc"), {"val"});
+      if (val) detail::set_typed_keeping_spelling(std::string(*val), parse_st_jc, st_jc_token, rec_.jc, rec_.jc_token);
+      return keep_val_extras(tag, child, detail::ppr_slot("jc"));
     }
     if (is("spacing")) return spacing(tag, child);
     if (is("ind")) return indentation(tag, child);
@@ -288,12 +294,12 @@ class ParagraphPropertiesReader {
       return bidi_modelled(tag, child, std::move(fragment));
     }
     if (is("outlineLvl")) {
-      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
       if (val) {
         TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(*val));
         rec_.outline_lvl = n;
       }
-      return keep_extras(tag, child, detail::ppr_slot("outlineLvl"), {"val"});
+      return keep_val_extras(tag, child, detail::ppr_slot("outlineLvl"));
     }
     if (is("shd")) {
       TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
@@ -319,6 +325,7 @@ class ParagraphPropertiesReader {
   const WordPrefixScope& scope_;
   const std::vector<NamespaceBinding>& bindings_;
   CT_PPr rec_;
+  WordValChild val_child_;                // the w:val of the child being read
   std::vector<std::string> pending_;      // retained children waiting for their slot
   std::array<uint64_t, kPprLastSlot + 1> counters_{};  // modelled children met, per slot
   size_t change_index_ = 0;               // where a superseded w:pPrChange goes back

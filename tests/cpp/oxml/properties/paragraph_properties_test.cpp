@@ -142,6 +142,28 @@ TEST(ParagraphProperties, TwoPropertyChanges) {
   EXPECT_EQ(retained(*unreadable), "35:0=<w:pPrChange w:author=\"A\"/>");
 }
 
+// The children whose w:val is read in one pass over the memo's plain reading of their
+// tag, and their containers, read as the exact attribute walk reads them (see the same
+// test of the run properties).
+TEST(ParagraphProperties, ChildrenReadFromTheMemoAsByTheExactWalk) {
+  const std::vector<std::string> children = {
+      "<w:pStyle w:val=\"Heading1\"/><w:pStyle/><w:pStyle w:val=\"a&amp;b\" w:x=\"\t\"/>",
+      "<w:jc w:val=\"center\"/><w:jc w:val=\"justify\" x:a=\"1\"/><w:jc w:val=\"c&#x65;nter\"/><w:jc w:val=\"bogus\"/>",
+      "<w:jc w:val=\"&bogus;\"/>",
+      "<w:jc w:val=\"left\" w:val=\"right\"/>",
+      "<w:outlineLvl w:val=\"1\"/><w:outlineLvl w:val=\"&#x32;\" ww:val=\"3\"/>",
+      "<w:outlineLvl w:val=\"x\" w:y=\"&bogus;\"/>",
+      "<w:outlineLvl w:y=\"&bogus;\" w:val=\"1\"/>",
+      "<w:keepNext/><w:keepLines w:val=\"0\"/><w:widowControl val=\"0\"/><w:pageBreakBefore x:val=\"1\"/>",
+      "<w:suppressAutoHyphens xmlns:x=\"urn:y\" x:val=\"0\" w:val=\"off\"/><w:keepNext ww:w:val=\"0\"/>",
+      "<w:keepNext w:val=\"o&#x66;f\" w:rsidR=\"1\"/><w:keepLines w:val=\"&#1;\"/>",
+      "<w:jc w:val=\"left\"/><w:jc w:val=\"left\"/><w:jc w:val=\"left\" w:x=\"1\"/>",
+  };
+  testing::expect_read_alike_without_the_memo("w:pPr", children, [](std::string_view xml) {
+    return parse_paragraph_properties_fragment(xml, {"w", "ww"});
+  });
+}
+
 TEST(ParagraphProperties, SlotTests) {
   EXPECT_EQ(modelled_ppr_child_slot("w:jc", {"w"}), 26);
   EXPECT_EQ(modelled_ppr_child_slot("w:framePr", {"w"}), std::nullopt);

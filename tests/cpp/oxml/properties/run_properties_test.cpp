@@ -198,6 +198,43 @@ TEST(RunProperties, DecodingFailsTheRead) {
   EXPECT_EQ(r.error().kind(), xml::OxmlError::Kind::Xml);
 }
 
+// The children whose w:val, fonts or colour are read in one pass over the memo's plain
+// reading of their tag, and their containers, read as the exact attribute walk reads
+// them: references, repeats, prefixed and unprefixed names, declarations on the tag and
+// on the container, and faults of the value, of its parse and of a kept attribute.
+TEST(RunProperties, ChildrenReadFromTheMemoAsByTheExactWalk) {
+  const std::vector<std::string> children = {
+      "<w:sz w:val=\"24\"/><w:szCs w:val=\"2&#x34;\"/>",
+      "<w:sz w:val=\"&bogus;\"/>",
+      "<w:sz w:val=\"x\" w:y=\"&bogus;\"/>",
+      "<w:sz w:y=\"&bogus;\" w:val=\"4\"/>",
+      "<w:sz w:y=\"&bogus;\" w:val=\"x\"/>",
+      "<w:sz w:val=\"1\" w:val=\"2\"/>",
+      "<w:sz w:val=\"1\" ww:val=\"2\"/><w:szCs ww:val=\"3\" w:val=\"4\" x:val=\"5\"/>",
+      "<w:sz val=\"1\"/><w:b val=\"0\"/><w:i x:val=\"0\"/><w:caps ww:w:val=\"0\"/>",
+      "<w:b x:val=\"0\" xmlns:x=\"urn:y\"/><w:i xmlns:ww=\"urn:z\" ww:val=\"0\" w:val=\"0\"/>",
+      "<w:b w:val=\"off\" w:rsidR=\"00A1\"/><w:i w:val=\"\"/><w:strike w:val=\"o&#x66;f\"/><w:vanish w:val=\"&#1;\"/>",
+      "<w:u w:val=\"wavyHeavy\" w:color=\"FF0000\"/><w:u/><w:u w:val=\"d&#x6F;uble\"/>",
+      "<w:highlight w:val=\"yellow\"/><w:highlight w:val=\"y&#x65;llow\" x:a=\"b\"/><w:highlight w:val=\"bogus\"/>",
+      "<w:rStyle w:val=\"Strong\"/><w:rStyle/><w:rStyle w:val=\"a&amp;b\" w:val2=\"\t\"/>",
+      "<w:vertAlign w:val=\"superscript\" x:y=\"1\"/><w:vertAlign w:val=\"a\tb\"/>",
+      "<w:kern w:val=\"2pt\"/><w:kern w:val=\"16\" w:x=\"1\"/><w:kern w:val=\"&#x31;\"/>",
+      "<w:spacing w:val=\"1.5pt\"/><w:w w:val=\"80\"/><w:position w:val=\"-2\"/><w:position w:val=\"a\" w:b=1/>",
+      "<w:rFonts w:ascii=\"A&amp;B\" w:hint=\"eastAsia\" w:cs=\"C\"/><w:rFonts x:ascii=\"X\" ww:ascii=\"Y\"/>",
+      "<w:rFonts w:ascii=\"1\" w:ascii=\"2\"/>",
+      "<w:rFonts w:ascii=\"A\" w:hint=\"cs\" w:eastAsiaTheme=\"minorEastAsia\" w:cstheme=\"&#x6D;inorBidi\"/>",
+      "<w:rFonts xmlns:y=\"urn:y\" y:a=\"1\" w:ascii=\"A\"/><w:rFonts xmlns=\"urn:d\" a=\"1\" w:hAnsi=\"H\"/>",
+      "<w:rFonts w:hAnsi=\"&bogus;\" w:a=1/>",
+      "<w:rFonts w:a=\"\t\" w:eastAsia=\"E&#x41;\" w:asciiTheme=\"minorHAnsi\" w:hAnsiTheme=\"&bogus;\"/>",
+      "<w:color w:val=\"FF0000\" w:themeColor=\"accent1\" w:themeShade=\"BF\"/><w:color w:val=\"&#1;\"/>",
+      "<w:color x:val=\"1\" w:val=\"2\" w:xmlns=\"3\"/><w:color w:themeTint=\"&amp;\" w:val=\"0\"/>",
+      "<w:b/><w:b/><w:sz w:val=\"24\"/><w:sz w:val=\"24\" w:x=\"1\"/><w:sz w:val=\"24\"/>",
+  };
+  testing::expect_read_alike_without_the_memo("w:rPr", children, [](std::string_view xml) {
+    return parse_run_properties_fragment(xml, {"w", "ww"}, {{"x", "urn:x"}});
+  });
+}
+
 TEST(RunProperties, ClassifyChild) {
   EXPECT_EQ(classify_rpr_child("w:kern", {"w"}).slot, 21);
   EXPECT_TRUE(classify_rpr_child("w:kern", {"w"}).known_word_child);
