@@ -116,10 +116,12 @@ class RunPropertiesReader {
     }
   }
 
-  Result<void, xml::OxmlError> keep_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot,
-                                           std::initializer_list<std::string_view> named) {
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra,
-                           collect_extra_attributes(tag, child, bindings_, named));
+  // The attributes beyond those `named` of a child read in one walk that noted them in
+  // `untyped`.
+  Result<void, xml::OxmlError> keep_untyped(std::string_view tag, const WordPrefixScope& child, uint8_t slot,
+                                            detail::UntypedWordAttributes& untyped,
+                                            std::initializer_list<std::string_view> named) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, untyped.collected(tag, child, bindings_, named));
     merge_modelled_child_attributes(rec_.extra_attributes, slot, extra);
     return Ok{};
   }
@@ -170,26 +172,33 @@ class RunPropertiesReader {
 
   Result<void, xml::OxmlError> fonts(std::string_view tag, const WordPrefixScope& child) {
     flush_pending_fragments(detail::rpr_slot("rFonts"), 0);
-    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
-      if (is_word_attribute(attr.name, "ascii", child)) rec_.font_ascii = std::move(value);
-      else if (is_word_attribute(attr.name, "hAnsi", child)) rec_.font_hansi = std::move(value);
-      else if (is_word_attribute(attr.name, "eastAsia", child)) rec_.font_east_asia = std::move(value);
-      else if (is_word_attribute(attr.name, "cs", child)) rec_.font_cs = std::move(value);
-      else if (is_word_attribute(attr.name, "asciiTheme", child)) rec_.font_ascii_theme = std::move(value);
-      else if (is_word_attribute(attr.name, "hAnsiTheme", child)) rec_.font_hansi_theme = std::move(value);
+    detail::UntypedWordAttributes untyped;
+    TAVRO_TRY(detail::for_each_decoded_attribute_view(tag, child, [&](const detail::DecodedAttribute& a) -> detail::AttributeStep {
+      untyped.note(a);
+      if (a.is("ascii")) rec_.font_ascii.emplace(a.value);
+      else if (a.is("hAnsi")) rec_.font_hansi.emplace(a.value);
+      else if (a.is("eastAsia")) rec_.font_east_asia.emplace(a.value);
+      else if (a.is("cs")) rec_.font_cs.emplace(a.value);
+      else if (a.is("asciiTheme")) rec_.font_ascii_theme.emplace(a.value);
+      else if (a.is("hAnsiTheme")) rec_.font_hansi_theme.emplace(a.value);
+      else untyped.keep(a);
       return Ok{};
     }));
-    return keep_extras(tag, child, detail::rpr_slot("rFonts"), {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"});
+    return keep_untyped(tag, child, detail::rpr_slot("rFonts"), untyped,
+                        {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"});
   }
 
   Result<void, xml::OxmlError> color(std::string_view tag, const WordPrefixScope& child) {
     flush_pending_fragments(detail::rpr_slot("color"), 0);
-    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
-      if (is_word_attribute(attr.name, "val", child)) rec_.color = std::move(value);
-      else if (is_word_attribute(attr.name, "themeColor", child)) rec_.color_theme = std::move(value);
+    detail::UntypedWordAttributes untyped;
+    TAVRO_TRY(detail::for_each_decoded_attribute_view(tag, child, [&](const detail::DecodedAttribute& a) -> detail::AttributeStep {
+      untyped.note(a);
+      if (a.is("val")) rec_.color.emplace(a.value);
+      else if (a.is("themeColor")) rec_.color_theme.emplace(a.value);
+      else untyped.keep(a);
       return Ok{};
     }));
-    return keep_extras(tag, child, detail::rpr_slot("color"), {"val", "themeColor"});
+    return keep_untyped(tag, child, detail::rpr_slot("color"), untyped, {"val", "themeColor"});
   }
 
   Result<void, xml::OxmlError> underline(std::string_view tag, const WordPrefixScope& child) {
