@@ -121,6 +121,37 @@ TEST(ParagraphProperties, ForeignChildrenAtTheirPositions) {
   }
 }
 
+// A child is modelled only under a Word name whose one colon ends its prefix, empty or
+// with content, whatever prefix names the Word namespace; any other name is retained.
+TEST(ParagraphProperties, ModelledChildrenByTheirNames) {
+  const std::string v = "xmlns:v=\"" + std::string(testing::kW) + "\"";
+  const std::string d = "xmlns=\"" + std::string(testing::kW) + "\"";
+  struct Case {
+    std::string children;
+    bool modelled;
+  };
+  const Case cases[] = {
+      {"<w:jc w:val=\"left\"/>", true},
+      {"<w:a:jc w:val=\"left\"/>", false},
+      {"<x:jc xmlns:x=\"urn:x\" w:val=\"left\"/>", false},
+      {"<v:jc " + v + " v:val=\"left\"/>", true},
+      {"<jc " + d + " w:val=\"left\"/>", true},
+      {"<jc w:val=\"left\"/>", false},
+      {"<w:jcc w:val=\"left\"/>", false},
+      {"<w:rPr><w:b/></w:rPr>", true},
+      {"<w:a:rPr><w:b/></w:a:rPr>", false},
+      {"<v:rPr " + v + "><v:b/></v:rPr>", true},
+      {"<w:pPrChange w:id=\"1\" w:author=\"a\"><w:pPr/></w:pPrChange>", true},
+      {"<x:pPrChange xmlns:x=\"urn:x\" w:id=\"1\"><w:pPr/></x:pPrChange>", false},
+      {"<w:keepNext/><w:outlineLvl w:val=\"1\"/><w:pStyle w:val=\"a\"/>", true},
+  };
+  for (const Case& c : cases) {
+    auto p = ppr_of(c.children);
+    ASSERT_TRUE(p) << c.children;
+    EXPECT_EQ(retained(*p).empty(), c.modelled) << c.children << ": " << retained(*p);
+  }
+}
+
 TEST(ParagraphProperties, FragmentsAreCompletedWithBindingsOfTheContainer) {
   auto p = parse_paragraph_properties_fragment("<w:pPr xmlns:x=\"urn:x\"><x:a/></w:pPr>", {"w"});
   ASSERT_TRUE(p);
