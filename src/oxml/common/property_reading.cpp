@@ -82,10 +82,14 @@ std::optional<bool> parse_on_off_token(std::string_view token) {
   return std::nullopt;
 }
 
+bool on_off_from_val(std::optional<std::string_view> val) {
+  return !val || val->empty() || parse_on_off_token(*val).value_or(false);
+}
+
 Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag, const WordPrefixScope& prefixes) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, prefixes));
   if (!val) return true;
-  return val->empty() || parse_on_off_token(*val).value_or(false);
+  return on_off_from_val(*val);
 }
 
 Result<bool, xml::OxmlError> has_attributes_beyond_word_val(std::string_view tag,
@@ -219,6 +223,58 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_extra_attributes(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
     std::initializer_list<std::string_view> named) {
   return collect_attributes(tag, prefixes, bindings, named, false);
+}
+
+Result<std::optional<std::string_view>, xml::OxmlError> WordValChild::read_val(std::string_view tag,
+                                                                              const WordPrefixScope& prefixes) {
+  keeps_nothing_ = false;
+  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
+  if (hit == nullptr || !hit->plain()) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, prefixes));
+    if (!val) return std::optional<std::string_view>();
+    decoded_ = std::move(*val);
+    return std::optional<std::string_view>(decoded_);
+  }
+  // A plain tag reads without fault, and each span notes its name's first ':', which
+  // is where is_word_attribute looks for "val".
+  std::optional<std::string_view> found;
+  bool only_vals = true;
+  for (size_t i = 0; i < hit->size(); ++i) {
+    const detail::TagAttributeMemo::Span& s = hit->span(i);
+    const bool val = s.colon != detail::TagAttributeMemo::kNoColon && s.name_size == s.colon + 4 &&
+                     std::memcmp(tag.data() + s.name_at + s.colon + 1, "val", 3) == 0 &&
+                     detail::is_word_prefix(tag.substr(s.name_at, s.colon), prefixes);
+    if (!val) {
+      only_vals = false;
+      continue;
+    }
+    if (found) continue;
+    const std::string_view raw = tag.substr(s.value_at, s.value_size);
+    if (s.value_as_is) {
+      found = raw;
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(decoded_, decode_attribute_value(raw));
+      found = decoded_;
+    }
+  }
+  keeps_nothing_ = only_vals;
+  return found;
+}
+
+Result<std::vector<ExtraAttribute>, xml::OxmlError> WordValChild::extra_attributes(
+    std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings) const {
+  if (keeps_nothing_) return std::vector<ExtraAttribute>();
+  return collect_extra_attributes(tag, prefixes, bindings, {"val"});
+}
+
+Result<void, xml::OxmlError> WordValChild::keep_extra_attributes(std::vector<ModelledChildAttributes>& list,
+                                                                 uint8_t slot, std::string_view tag,
+                                                                 const WordPrefixScope& prefixes,
+                                                                 const std::vector<NamespaceBinding>& bindings) const {
+  if (keeps_nothing_) return Ok{};
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, extra_attributes(tag, prefixes, bindings));
+  merge_modelled_child_attributes(list, slot, extra);
+  return Ok{};
 }
 
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_all_attributes(

@@ -52,6 +52,45 @@ bool attribute_decodes_as_itself(std::string_view raw);
 [[nodiscard]] Result<std::optional<std::string>, xml::OxmlError> read_word_val_attribute(
     std::string_view tag, const WordPrefixScope& prefixes);
 
+// A child whose one modelled attribute is its Word val, read for that value and then
+// for the attributes it keeps beyond it, as read_word_val_attribute and then
+// collect_extra_attributes(..., {"val"}) read it: the same values and the same first
+// fault. Where the thread's tag memo holds the tag's plain reading (the child's scope
+// reading has just left it there), one pass over the memo's spans gives both, the value
+// as a view where it decodes as itself, and nothing is collected when the tag holds no
+// attribute but Word vals; any other tag takes those two readings.
+//
+//   WordValChild c;
+//   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, c.read_val(tag, prefixes));
+//   ... parse *val ...
+//   TAVRO_TRY(c.keep_extra_attributes(record.extra_attributes, slot, tag, prefixes, bindings));
+//
+// The value views the tag or this object, and lasts while both do and until the next
+// read_val. extra_attributes and keep_extra_attributes must follow read_val on the
+// same tag, with the memo left as it was.
+class WordValChild {
+ public:
+  // Fails as read_word_val_attribute.
+  [[nodiscard]] Result<std::optional<std::string_view>, xml::OxmlError> read_val(std::string_view tag,
+                                                                                const WordPrefixScope& prefixes);
+  // Fails as collect_extra_attributes.
+  [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> extra_attributes(
+      std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings) const;
+  // The same merged into `list` at `slot` (merge_modelled_child_attributes), with no
+  // reading where the tag is known to keep nothing.
+  [[nodiscard]] Result<void, xml::OxmlError> keep_extra_attributes(std::vector<ModelledChildAttributes>& list,
+                                                                  uint8_t slot, std::string_view tag,
+                                                                  const WordPrefixScope& prefixes,
+                                                                  const std::vector<NamespaceBinding>& bindings) const;
+
+ private:
+  std::string decoded_;       // the value, where it does not decode as itself
+  bool keeps_nothing_ = false;  // the plain tag holds only Word vals
+};
+
+// An on/off value as read_on_off_val reads the Word val it is given.
+bool on_off_from_val(std::optional<std::string_view> val);
+
 // An on/off token: "1", "on" and "true" give true; "0", "off" and "false" give false;
 // any other text gives nothing.
 std::optional<bool> parse_on_off_token(std::string_view token);

@@ -66,6 +66,17 @@ constexpr std::array<std::string_view, 11> kPprSingleValueChildren = {
     "suppressAutoHyphens", "outlineLvl", "shd",
 };
 
+// modelled_ppr_child_slot of a name whose local name and its slot are at hand. Each
+// modelled slot is one local name's, so the slot given says which Word name it is.
+std::optional<uint8_t> modelled_slot(std::string_view qname, std::string_view local, uint8_t slot,
+                                     const WordPrefixScope& prefixes) {
+  if (!is_modelled_slot(slot)) return std::nullopt;
+  const size_t first = qname.find(':');
+  if (first != std::string_view::npos && qname.find(':', first + 1) != std::string_view::npos) return std::nullopt;
+  if (!is_word_qname(qname, local, prefixes)) return std::nullopt;
+  return slot;
+}
+
 class ParagraphPropertiesReader {
  public:
   ParagraphPropertiesReader(xml::Reader& reader, const WordPrefixScope& scope,
@@ -75,11 +86,13 @@ class ParagraphPropertiesReader {
   Result<CT_PPr, xml::OxmlError> run() {
     TAVRO_TRY(detail::walk_children(reader_, detail::word_end_tag("pPr", scope_), detail::word_prefixes_of(scope_),
                                     [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
-                                      source_order_.add(ppr_child_schema_slot(xml::local_name(ev.name)));
-                                      const std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child);
+                                      const std::string_view local = xml::local_name(ev.name);
+                                      const uint8_t slot = ppr_child_schema_slot(local);
+                                      source_order_.add(slot);
+                                      const std::optional<uint8_t> s = modelled_slot(ev.name, local, slot, child);
                                       if (s && ev.is_empty() && is_identical_repeat(*s, ev.content)) return Ok{};
                                       if (s) flush_pending_ppr_children(*s);
-                                      return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                      return ev.is_start() ? start_child(ev, child, s) : empty_child(ev, child, s);
                                     }));
     for (std::string& f : pending_) record(std::move(f), kPprLastSlot, 0);
     pending_.clear();
@@ -141,6 +154,11 @@ class ParagraphPropertiesReader {
     return Ok{};
   }
 
+  // The attributes beyond w:val of the child whose value val_child_ has just read.
+  Result<void, xml::OxmlError> keep_val_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot) {
+    return val_child_.keep_extra_attributes(rec_.extra_attributes, slot, tag, child, bindings_);
+  }
+
   Result<void, xml::OxmlError> bidi_modelled(std::string_view tag, const WordPrefixScope& child,
                                              std::string fragment) {
     TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
@@ -152,30 +170,32 @@ class ParagraphPropertiesReader {
     return Ok{};
   }
 
-  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is("rPr")) {
+  // `modelled` is the child's modelled slot, which names it (see modelled_slot).
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child,
+                                           std::optional<uint8_t> modelled) {
+    const auto is = [modelled](uint8_t slot) { return modelled == slot; };
+    if (is(detail::ppr_slot("rPr"))) {
       TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, detail::read_property_as_captured<CT_RPr>(reader_, ev, scope_, bindings_,
                                                                                    read_run_properties));
       rec_.rpr = std::move(rpr);
       return Ok{};
     }
-    if (is("numPr")) {
+    if (is(detail::ppr_slot("numPr"))) {
       return read_num_pr_start_tag(reader_, ev.content, child, scope_, bindings_, rec_, numbering_);
     }
-    if (is("pBdr")) {
+    if (is(detail::ppr_slot("pBdr"))) {
       TAVRO_ASSIGN_OR_RETURN(rec_.borders, detail::read_container_with_attributes(ev.content, child, bindings_, [&] {
                                return read_paragraph_borders(reader_, child, bindings_);
                              }));
       return Ok{};
     }
-    if (is("tabs")) {
+    if (is(detail::ppr_slot("tabs"))) {
       TAVRO_ASSIGN_OR_RETURN(rec_.tabs, detail::read_container_with_attributes(ev.content, child, bindings_, [&] {
                                return read_tab_list(reader_, child, bindings_);
                              }));
       return Ok{};
     }
-    if (is("sectPr")) {
+    if (is(detail::ppr_slot("sectPr"))) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
                              collect_word_namespace_declarations(ev.content, scope_));
       const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings_, decls);
@@ -189,7 +209,7 @@ class ParagraphPropertiesReader {
     const std::string name(ev.name);
     const std::string tag(ev.content);
     TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
-    if (is_word_qname(name, "pPrChange", child)) {
+    if (is(detail::ppr_slot("pPrChange"))) {
       auto r = read_revision_element(fragment, scope_, true);
       if (r) {
         store_change(std::move(r).value());
@@ -198,7 +218,7 @@ class ParagraphPropertiesReader {
       }
       return Ok{};
     }
-    if (is_word_qname(name, "bidi", child)) {
+    if (is(detail::ppr_slot("bidi"))) {
       TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
       if (empty) return bidi_modelled(tag, child, std::move(fragment));
       record(std::move(fragment), kPprDirectionSlot, occurrence(kPprDirectionSlot));
@@ -210,9 +230,9 @@ class ParagraphPropertiesReader {
 
   Result<void, xml::OxmlError> on_off(std::optional<bool>& field, std::string_view tag,
                                       const WordPrefixScope& child, uint8_t slot) {
-    TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
-    field = v;
-    return keep_extras(tag, child, slot, {"val"});
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
+    field = on_off_from_val(val);
+    return keep_val_extras(tag, child, slot);
   }
 
   Result<void, xml::OxmlError> spacing(std::string_view tag, const WordPrefixScope& child) {
@@ -262,47 +282,49 @@ class ParagraphPropertiesReader {
     return keep_extras(tag, child, detail::ppr_slot("ind"), {"left", "right", "start", "end", "firstLine", "hanging"});
   }
 
-  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child,
+                                           std::optional<uint8_t> modelled) {
     const std::string_view tag = ev.content;
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is("pStyle")) {
-      TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, detail::ppr_slot("pStyle"), {"val"});
+    const auto is = [modelled](uint8_t slot) { return modelled == slot; };
+    if (is(detail::ppr_slot("pStyle"))) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
+      rec_.style_id = val ? std::optional<std::string>(*val) : std::nullopt;
+      return keep_val_extras(tag, child, detail::ppr_slot("pStyle"));
     }
-    if (is("jc")) {
-      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    if (is(detail::ppr_slot("jc"))) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
       // "justify" and the kashida spellings read as Both; the spelling is kept so
       // that a save writes it back.
-      if (val) detail::set_typed_keeping_spelling(std::move(*val), parse_st_jc, st_jc_token, rec_.jc, rec_.jc_token);
-      return keep_extras(tag, child, detail::ppr_slot("jc"), {"val"});
+      if (val) detail::set_typed_keeping_spelling(std::string(*val), parse_st_jc, st_jc_token, rec_.jc, rec_.jc_token);
+      return keep_val_extras(tag, child, detail::ppr_slot("jc"));
     }
-    if (is("spacing")) return spacing(tag, child);
-    if (is("ind")) return indentation(tag, child);
-    if (is("keepNext")) return on_off(rec_.keep_next, tag, child, detail::ppr_slot("keepNext"));
-    if (is("keepLines")) return on_off(rec_.keep_lines, tag, child, detail::ppr_slot("keepLines"));
-    if (is("pageBreakBefore")) return on_off(rec_.page_break_before, tag, child, detail::ppr_slot("pageBreakBefore"));
-    if (is("widowControl")) return on_off(rec_.widow_control, tag, child, detail::ppr_slot("widowControl"));
-    if (is("suppressAutoHyphens")) return on_off(rec_.suppress_auto_hyphens, tag, child, detail::ppr_slot("suppressAutoHyphens"));
-    if (is("bidi")) {
+    if (is(detail::ppr_slot("spacing"))) return spacing(tag, child);
+    if (is(detail::ppr_slot("ind"))) return indentation(tag, child);
+    if (is(detail::ppr_slot("keepNext"))) return on_off(rec_.keep_next, tag, child, detail::ppr_slot("keepNext"));
+    if (is(detail::ppr_slot("keepLines"))) return on_off(rec_.keep_lines, tag, child, detail::ppr_slot("keepLines"));
+    if (is(detail::ppr_slot("pageBreakBefore"))) return on_off(rec_.page_break_before, tag, child, detail::ppr_slot("pageBreakBefore"));
+    if (is(detail::ppr_slot("widowControl"))) return on_off(rec_.widow_control, tag, child, detail::ppr_slot("widowControl"));
+    if (is(detail::ppr_slot("suppressAutoHyphens"))) return on_off(rec_.suppress_auto_hyphens, tag, child, detail::ppr_slot("suppressAutoHyphens"));
+    if (is(detail::ppr_slot("bidi"))) {
       TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
       return bidi_modelled(tag, child, std::move(fragment));
     }
-    if (is("outlineLvl")) {
-      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    if (is(detail::ppr_slot("outlineLvl"))) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
       if (val) {
         TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(*val));
         rec_.outline_lvl = n;
       }
-      return keep_extras(tag, child, detail::ppr_slot("outlineLvl"), {"val"});
+      return keep_val_extras(tag, child, detail::ppr_slot("outlineLvl"));
     }
-    if (is("shd")) {
+    if (is(detail::ppr_slot("shd"))) {
       TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
       rec_.shading = std::move(shd);
       return Ok{};
     }
-    if (is("numPr")) return read_num_pr_empty_element(tag, child, bindings_, rec_);
+    if (is(detail::ppr_slot("numPr"))) return read_num_pr_empty_element(tag, child, bindings_, rec_);
     TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
-    if (is("pPrChange")) {
+    if (is(detail::ppr_slot("pPrChange"))) {
       std::optional<CT_Revision> r = read_revision_element_lenient(fragment, scope_);
       if (r) {
         store_change(std::move(*r));
@@ -319,6 +341,7 @@ class ParagraphPropertiesReader {
   const WordPrefixScope& scope_;
   const std::vector<NamespaceBinding>& bindings_;
   CT_PPr rec_;
+  WordValChild val_child_;                // the w:val of the child being read
   std::vector<std::string> pending_;      // retained children waiting for their slot
   std::array<uint64_t, kPprLastSlot + 1> counters_{};  // modelled children met, per slot
   size_t change_index_ = 0;               // where a superseded w:pPrChange goes back
@@ -333,13 +356,8 @@ class ParagraphPropertiesReader {
 }  // namespace
 
 std::optional<uint8_t> modelled_ppr_child_slot(std::string_view qname, const WordPrefixScope& prefixes) {
-  const size_t first = qname.find(':');
-  if (first != std::string_view::npos && qname.find(':', first + 1) != std::string_view::npos) return std::nullopt;
   const std::string_view local = xml::local_name(qname);
-  if (!is_word_qname(qname, local, prefixes)) return std::nullopt;
-  const uint8_t slot = ppr_child_schema_slot(local);
-  if (!is_modelled_slot(slot)) return std::nullopt;
-  return slot;
+  return modelled_slot(qname, local, ppr_child_schema_slot(local), prefixes);
 }
 
 PprChildClass known_ppr_child_slot(std::string_view qname, const WordPrefixScope& prefixes) {

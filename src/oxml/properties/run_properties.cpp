@@ -116,39 +116,55 @@ class RunPropertiesReader {
     }
   }
 
-  Result<void, xml::OxmlError> keep_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot,
-                                           std::initializer_list<std::string_view> named) {
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra,
-                           collect_extra_attributes(tag, child, bindings_, named));
+  // The attributes beyond those `named` of a child read in one walk that noted them in
+  // `untyped`.
+  Result<void, xml::OxmlError> keep_untyped(std::string_view tag, const WordPrefixScope& child, uint8_t slot,
+                                            detail::UntypedWordAttributes& untyped,
+                                            std::initializer_list<std::string_view> named) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, untyped.collected(tag, child, bindings_, named));
     merge_modelled_child_attributes(rec_.extra_attributes, slot, extra);
     return Ok{};
+  }
+
+  // The attributes beyond w:val of the child whose value val_child_ has just read.
+  Result<void, xml::OxmlError> keep_val_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot) {
+    return val_child_.keep_extra_attributes(rec_.extra_attributes, slot, tag, child, bindings_);
+  }
+
+  // A child whose w:val the model holds as written (w:rStyle, w:vertAlign).
+  Result<void, xml::OxmlError> text_val(std::optional<std::string>& field, std::string_view tag,
+                                        const WordPrefixScope& child, uint8_t slot) {
+    flush_pending_fragments(slot, 0);
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
+    field = val ? std::optional<std::string>(*val) : std::nullopt;
+    return keep_val_extras(tag, child, slot);
   }
 
   Result<void, xml::OxmlError> on_off(std::optional<bool>& field, std::string_view tag,
                                       const WordPrefixScope& child, uint8_t slot) {
     flush_pending_fragments(slot, 0);
-    TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
-    field = v;
-    return keep_extras(tag, child, slot, {"val"});
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
+    field = on_off_from_val(val);
+    return keep_val_extras(tag, child, slot);
   }
 
   template <class T, class Parse>
   Result<void, xml::OxmlError> number(std::optional<T>& field, std::string_view tag,
                                       const WordPrefixScope& child, uint8_t slot, Parse parse) {
     flush_pending_fragments(slot, 0);
-    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
     if (val) {
       TAVRO_ASSIGN_OR_RETURN(auto v, parse(*val));
       field = T{v};
     }
-    return keep_extras(tag, child, slot, {"val"});
+    return keep_val_extras(tag, child, slot);
   }
 
   // w:kern was long kept only as written, so a value that is no whole number of half
   // points (a measure with a unit, say) stays so rather than failing the read: gives
   // false, with nothing read, for the caller to retain the child.
   Result<bool, xml::OxmlError> kern(std::string_view tag, const WordPrefixScope& child) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
     if (!val || !parse_u32_value(*val)) return false;
     TAVRO_TRY(number(rec_.kern, tag, child, detail::rpr_slot("kern"), parse_u32_value));
     return true;
@@ -156,31 +172,38 @@ class RunPropertiesReader {
 
   Result<void, xml::OxmlError> fonts(std::string_view tag, const WordPrefixScope& child) {
     flush_pending_fragments(detail::rpr_slot("rFonts"), 0);
-    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
-      if (is_word_attribute(attr.name, "ascii", child)) rec_.font_ascii = std::move(value);
-      else if (is_word_attribute(attr.name, "hAnsi", child)) rec_.font_hansi = std::move(value);
-      else if (is_word_attribute(attr.name, "eastAsia", child)) rec_.font_east_asia = std::move(value);
-      else if (is_word_attribute(attr.name, "cs", child)) rec_.font_cs = std::move(value);
-      else if (is_word_attribute(attr.name, "asciiTheme", child)) rec_.font_ascii_theme = std::move(value);
-      else if (is_word_attribute(attr.name, "hAnsiTheme", child)) rec_.font_hansi_theme = std::move(value);
+    detail::UntypedWordAttributes untyped;
+    TAVRO_TRY(detail::for_each_decoded_attribute_view(tag, child, [&](const detail::DecodedAttribute& a) -> detail::AttributeStep {
+      untyped.note(a);
+      if (a.is("ascii")) rec_.font_ascii.emplace(a.value);
+      else if (a.is("hAnsi")) rec_.font_hansi.emplace(a.value);
+      else if (a.is("eastAsia")) rec_.font_east_asia.emplace(a.value);
+      else if (a.is("cs")) rec_.font_cs.emplace(a.value);
+      else if (a.is("asciiTheme")) rec_.font_ascii_theme.emplace(a.value);
+      else if (a.is("hAnsiTheme")) rec_.font_hansi_theme.emplace(a.value);
+      else untyped.keep(a);
       return Ok{};
     }));
-    return keep_extras(tag, child, detail::rpr_slot("rFonts"), {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"});
+    return keep_untyped(tag, child, detail::rpr_slot("rFonts"), untyped,
+                        {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"});
   }
 
   Result<void, xml::OxmlError> color(std::string_view tag, const WordPrefixScope& child) {
     flush_pending_fragments(detail::rpr_slot("color"), 0);
-    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
-      if (is_word_attribute(attr.name, "val", child)) rec_.color = std::move(value);
-      else if (is_word_attribute(attr.name, "themeColor", child)) rec_.color_theme = std::move(value);
+    detail::UntypedWordAttributes untyped;
+    TAVRO_TRY(detail::for_each_decoded_attribute_view(tag, child, [&](const detail::DecodedAttribute& a) -> detail::AttributeStep {
+      untyped.note(a);
+      if (a.is("val")) rec_.color.emplace(a.value);
+      else if (a.is("themeColor")) rec_.color_theme.emplace(a.value);
+      else untyped.keep(a);
       return Ok{};
     }));
-    return keep_extras(tag, child, detail::rpr_slot("color"), {"val", "themeColor"});
+    return keep_untyped(tag, child, detail::rpr_slot("color"), untyped, {"val", "themeColor"});
   }
 
   Result<void, xml::OxmlError> underline(std::string_view tag, const WordPrefixScope& child) {
     flush_pending_fragments(detail::rpr_slot("u"), 0);
-    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
     rec_.underline_token.reset();
     rec_.underline_val_absent = !val;
     if (!val) {
@@ -191,16 +214,16 @@ class RunPropertiesReader {
       // "invalid ST_Underline: {}" is discarded: no underline for layout, and the token
       // is kept so that the document keeps its heavy or long-dash underline on save.
       rec_.underline.reset();
-      rec_.underline_token = std::move(*val);
+      rec_.underline_token = std::string(*val);
     }
-    return keep_extras(tag, child, detail::rpr_slot("u"), {"val"});
+    return keep_val_extras(tag, child, detail::rpr_slot("u"));
   }
 
   Result<void, xml::OxmlError> highlight(std::string_view tag, const WordPrefixScope& child) {
     flush_pending_fragments(detail::rpr_slot("highlight"), 0);
-    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
-    if (val) detail::set_typed_or_token(std::move(*val), parse_st_highlight_color, rec_.highlight, rec_.highlight_token);
-    return keep_extras(tag, child, detail::rpr_slot("highlight"), {"val"});
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, val_child_.read_val(tag, child));
+    if (val) detail::set_typed_or_token(std::string(*val), parse_st_highlight_color, rec_.highlight, rec_.highlight_token);
+    return keep_val_extras(tag, child, detail::rpr_slot("highlight"));
   }
 
   // The modelled w:rtl: value and flag from its tag, raw copy recorded as live.
@@ -262,11 +285,7 @@ class RunPropertiesReader {
     // The name's slot stands for the name (see RprChildName).
     const auto is = [name](uint8_t slot) { return name.word && name.slot == slot; };
     if (is_identical_repeat(ev, name)) return Ok{};
-    if (is(detail::rpr_slot("rStyle"))) {
-      flush_pending_fragments(detail::rpr_slot("rStyle"), 0);
-      TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, detail::rpr_slot("rStyle"), {"val"});
-    }
+    if (is(detail::rpr_slot("rStyle"))) return text_val(rec_.style_id, tag, child, detail::rpr_slot("rStyle"));
     if (is(detail::rpr_slot("rFonts"))) return fonts(tag, child);
     if (is(detail::rpr_slot("b"))) return on_off(rec_.bold, tag, child, detail::rpr_slot("b"));
     if (is(detail::rpr_slot("bCs"))) return on_off(rec_.bold_cs, tag, child, detail::rpr_slot("bCs"));
@@ -281,11 +300,7 @@ class RunPropertiesReader {
     if (is(detail::rpr_slot("highlight"))) return highlight(tag, child);
     if (is(detail::rpr_slot("caps"))) return on_off(rec_.caps, tag, child, detail::rpr_slot("caps"));
     if (is(detail::rpr_slot("smallCaps"))) return on_off(rec_.small_caps, tag, child, detail::rpr_slot("smallCaps"));
-    if (is(detail::rpr_slot("vertAlign"))) {
-      flush_pending_fragments(detail::rpr_slot("vertAlign"), 0);
-      TAVRO_ASSIGN_OR_RETURN(rec_.vert_align, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, detail::rpr_slot("vertAlign"), {"val"});
-    }
+    if (is(detail::rpr_slot("vertAlign"))) return text_val(rec_.vert_align, tag, child, detail::rpr_slot("vertAlign"));
     if (is(detail::rpr_slot("spacing"))) return number(rec_.spacing, tag, child, detail::rpr_slot("spacing"), parse_twips_measure);
     if (is(detail::rpr_slot("w"))) return number(rec_.width_scale, tag, child, detail::rpr_slot("w"), parse_u32_value);
     if (is(detail::rpr_slot("kern"))) {
@@ -365,6 +380,7 @@ class RunPropertiesReader {
   const WordPrefixScope& prefixes_;
   const std::vector<NamespaceBinding>& bindings_;
   CT_RPr rec_;
+  WordValChild val_child_;            // the w:val of the child being read
   std::vector<std::string> pending_;  // retained children waiting for their slot
   uint64_t markers_ = 0;              // revision markers modelled so far
   uint64_t lang_count_ = 0;           // w:lang children modelled so far

@@ -12,6 +12,7 @@
 
 #include "core/result.h"
 #include "oxml/common/detail/next_event.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/thread_scope.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -33,6 +34,15 @@ template <typename Record, typename ReadChildren>
                                                                     const WordPrefixScope& scope,
                                                                     const std::vector<NamespaceBinding>& bindings,
                                                                     ReadChildren&& read_children) {
+  // Nearly every container is its name alone: it declares nothing, keeps no attribute,
+  // and its children read in the scope and bindings it was given, with no copy of them,
+  // into the result handed back as it is.
+  if (names_no_attribute(tag.content)) {
+    if (!tag.is_start()) return Record{};
+    Result<Record, xml::OxmlError> read = read_children(reader, scope, bindings);
+    if (read) read->attributes.clear();
+    return read;
+  }
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root, extend_namespace_scope(tag.content, scope));
   TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, collect_word_namespace_declarations(tag.content, scope));
   const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings, decls);

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "oxml/common/detail/tag_attribute_memo.h"
+#include "oxml/common/tricky_start_tags.h"
 #include "oxml/common/word_prefix_scope.h"
 
 namespace tavro::oxml {
@@ -193,6 +195,57 @@ TEST(PropertyReading, ExtraAttributesFromTheMemoAsFromTheWalk) {
     ASSERT_TRUE(extra);
     EXPECT_EQ(*extra, c.kept);
     EXPECT_EQ(*extra, *walked);
+  }
+}
+
+// What read_word_val_attribute and then collect_extra_attributes give for a tag.
+struct ValAndExtras {
+  std::optional<std::string> val;
+  std::vector<ExtraAttribute> extra;
+  bool operator==(const ValAndExtras&) const = default;
+};
+
+Result<ValAndExtras, xml::OxmlError> val_child_in_one_pass(std::string_view tag, const WordPrefixScope& scope,
+                                                          const std::vector<NamespaceBinding>& bindings) {
+  WordValChild child;
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string_view> val, child.read_val(tag, scope));
+  ValAndExtras out;
+  if (val) out.val = std::string(*val);
+  TAVRO_ASSIGN_OR_RETURN(out.extra, child.extra_attributes(tag, scope, bindings));
+  return out;
+}
+
+Result<ValAndExtras, xml::OxmlError> val_child_in_two_readings(std::string_view tag, const WordPrefixScope& scope,
+                                                              const std::vector<NamespaceBinding>& bindings) {
+  detail::TagAttributeMemo::Off off;
+  ValAndExtras out;
+  TAVRO_ASSIGN_OR_RETURN(out.val, read_word_val_attribute(tag, scope));
+  TAVRO_ASSIGN_OR_RETURN(out.extra, collect_extra_attributes(tag, scope, bindings, {"val"}));
+  return out;
+}
+
+// A val child read in one pass gives what the two readings it replaced give, from the
+// memo and without it: tricky tags of every kind, and vals written with references,
+// twice, under two Word prefixes, unprefixed, beside a declaration, and failing to
+// decode before or after another attribute.
+TEST(PropertyReading, WordValChildReadsAsItsTwoReadings) {
+  tavro::testing::expect_tricky_readings_alike(val_child_in_one_pass, val_child_in_two_readings);
+  const WordPrefixScope scope{"w", "x"};
+  const std::vector<NamespaceBinding> bindings = {{"y", "urn:y"}};
+  for (std::string_view tag : {
+           "w:sz w:val=\"24\"", "w:sz", "w:sz w:val=\"\"", "w:sz w:val=\"2&#x34;\"", "w:sz w:val=\"&bogus;\" w:a=\"1\"",
+           "w:sz w:a=\"&bogus;\" w:val=\"1\"", "w:sz x:val=\"1\" w:val=\"2\"", "w:sz w:val=\"1\" w:val=\"2\"",
+           "w:sz val=\"1\"", "w:sz y:val=\"1\" w:val=\"2\"", "w:sz w:val=\"1\" xmlns:y=\"urn:z\" y:a=\"2\"",
+           "w:sz x:w:val=\"1\"", "w:sz w:vals=\"1\" w:va=\"2\" w:val=\"3\"", "w:sz w:val=\"a\tb\" w:x=\"&#x41;\"",
+           "w:sz w:val=\"\xff\"", "w:sz w:val=\"&#1;\" w:val=1",
+       }) {
+    SCOPED_TRACE(std::string(tag));
+    detail::TagAttributeMemo::for_thread().forget();
+    tavro::testing::expect_read_alike(val_child_in_one_pass(tag, scope, bindings),
+                                      val_child_in_two_readings(tag, scope, bindings));
+    (void)extend_namespace_scope(tag, scope);
+    tavro::testing::expect_read_alike(val_child_in_one_pass(tag, scope, bindings),
+                                      val_child_in_two_readings(tag, scope, bindings));
   }
 }
 

@@ -121,6 +121,37 @@ TEST(ParagraphProperties, ForeignChildrenAtTheirPositions) {
   }
 }
 
+// A child is modelled only under a Word name whose one colon ends its prefix, empty or
+// with content, whatever prefix names the Word namespace; any other name is retained.
+TEST(ParagraphProperties, ModelledChildrenByTheirNames) {
+  const std::string v = "xmlns:v=\"" + std::string(testing::kW) + "\"";
+  const std::string d = "xmlns=\"" + std::string(testing::kW) + "\"";
+  struct Case {
+    std::string children;
+    bool modelled;
+  };
+  const Case cases[] = {
+      {"<w:jc w:val=\"left\"/>", true},
+      {"<w:a:jc w:val=\"left\"/>", false},
+      {"<x:jc xmlns:x=\"urn:x\" w:val=\"left\"/>", false},
+      {"<v:jc " + v + " v:val=\"left\"/>", true},
+      {"<jc " + d + " w:val=\"left\"/>", true},
+      {"<jc w:val=\"left\"/>", false},
+      {"<w:jcc w:val=\"left\"/>", false},
+      {"<w:rPr><w:b/></w:rPr>", true},
+      {"<w:a:rPr><w:b/></w:a:rPr>", false},
+      {"<v:rPr " + v + "><v:b/></v:rPr>", true},
+      {"<w:pPrChange w:id=\"1\" w:author=\"a\"><w:pPr/></w:pPrChange>", true},
+      {"<x:pPrChange xmlns:x=\"urn:x\" w:id=\"1\"><w:pPr/></x:pPrChange>", false},
+      {"<w:keepNext/><w:outlineLvl w:val=\"1\"/><w:pStyle w:val=\"a\"/>", true},
+  };
+  for (const Case& c : cases) {
+    auto p = ppr_of(c.children);
+    ASSERT_TRUE(p) << c.children;
+    EXPECT_EQ(retained(*p).empty(), c.modelled) << c.children << ": " << retained(*p);
+  }
+}
+
 TEST(ParagraphProperties, FragmentsAreCompletedWithBindingsOfTheContainer) {
   auto p = parse_paragraph_properties_fragment("<w:pPr xmlns:x=\"urn:x\"><x:a/></w:pPr>", {"w"});
   ASSERT_TRUE(p);
@@ -140,6 +171,28 @@ TEST(ParagraphProperties, TwoPropertyChanges) {
   ASSERT_TRUE(unreadable);
   EXPECT_FALSE(unreadable->change);
   EXPECT_EQ(retained(*unreadable), "35:0=<w:pPrChange w:author=\"A\"/>");
+}
+
+// The children whose w:val is read in one pass over the memo's plain reading of their
+// tag, and their containers, read as the exact attribute walk reads them (see the same
+// test of the run properties).
+TEST(ParagraphProperties, ChildrenReadFromTheMemoAsByTheExactWalk) {
+  const std::vector<std::string> children = {
+      "<w:pStyle w:val=\"Heading1\"/><w:pStyle/><w:pStyle w:val=\"a&amp;b\" w:x=\"\t\"/>",
+      "<w:jc w:val=\"center\"/><w:jc w:val=\"justify\" x:a=\"1\"/><w:jc w:val=\"c&#x65;nter\"/><w:jc w:val=\"bogus\"/>",
+      "<w:jc w:val=\"&bogus;\"/>",
+      "<w:jc w:val=\"left\" w:val=\"right\"/>",
+      "<w:outlineLvl w:val=\"1\"/><w:outlineLvl w:val=\"&#x32;\" ww:val=\"3\"/>",
+      "<w:outlineLvl w:val=\"x\" w:y=\"&bogus;\"/>",
+      "<w:outlineLvl w:y=\"&bogus;\" w:val=\"1\"/>",
+      "<w:keepNext/><w:keepLines w:val=\"0\"/><w:widowControl val=\"0\"/><w:pageBreakBefore x:val=\"1\"/>",
+      "<w:suppressAutoHyphens xmlns:x=\"urn:y\" x:val=\"0\" w:val=\"off\"/><w:keepNext ww:w:val=\"0\"/>",
+      "<w:keepNext w:val=\"o&#x66;f\" w:rsidR=\"1\"/><w:keepLines w:val=\"&#1;\"/>",
+      "<w:jc w:val=\"left\"/><w:jc w:val=\"left\"/><w:jc w:val=\"left\" w:x=\"1\"/>",
+  };
+  testing::expect_read_alike_without_the_memo("w:pPr", children, [](std::string_view xml) {
+    return parse_paragraph_properties_fragment(xml, {"w", "ww"});
+  });
 }
 
 TEST(ParagraphProperties, SlotTests) {

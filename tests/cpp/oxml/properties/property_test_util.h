@@ -13,6 +13,8 @@
 #include "xml/capture.h"
 #include "xml/reader.h"
 
+#include "oxml/common/detail/quick_tag_scan.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/properties/run_properties.h"
@@ -37,6 +39,39 @@ Result<CT_SectPr, xml::OxmlError> sect_from(std::string_view xml);
 std::string dump_retained(const std::vector<std::string>& fragments,
                           const std::vector<RetainedChildPosition>& positions);
 std::string dump_positions(const CT_SectPr& s);
+
+// Reads each of `children` inside the container `name` ("w:rPr"), written bare, with
+// blanks after its name, declaring ww (for the Word namespace) and x, and with an
+// attribute and the declaration of w, and the container empty, with `parse` (a reader of
+// a fragment, as parse_run_properties_fragment) twice: with the thread's tag memo and
+// quick scan on, and with both off, where every attribute is read by the exact walk.
+// Both give the same record, or the same first fault. For readers whose shortcuts use
+// the memo's plain readings.
+template <class Parse>
+void expect_read_alike_without_the_memo(std::string_view name, const std::vector<std::string>& children,
+                                        Parse&& parse) {
+  const std::string n(name);
+  const std::string w = "xmlns:w=\"" + std::string(kW) + "\"";
+  const std::vector<std::string> opens = {"<" + n + ">", "<" + n + " >", "<" + n + "\n\t>",
+                                          "<" + n + " xmlns:ww=\"" + std::string(kW) + "\" xmlns:x=\"urn:x\">",
+                                          "<" + n + " w:rsidR=\"1\" " + w + ">"};
+  std::vector<std::string> parts = {"<" + n + " />", "<" + n + " x:a=\"1\"/>"};
+  for (const std::string& c : children)
+    for (const std::string& open : opens) parts.push_back(open + c + "</" + n + ">");
+  for (const std::string& xml : parts) {
+    SCOPED_TRACE(xml);
+    const auto quick = parse(xml);
+    detail::TagAttributeMemo::Off no_memo;
+    detail::QuickTagScanOff no_scan;
+    const auto exact = parse(xml);
+    ASSERT_EQ(quick.ok(), exact.ok());
+    if (quick) {
+      EXPECT_TRUE(*quick == *exact);
+    } else {
+      EXPECT_EQ(quick.error().to_string(), exact.error().to_string());
+    }
+  }
+}
 
 // Reads the first child of `parent_xml`'s root both ways: captured from a trimming reader
 // and parsed from the copy, and straight from a second such reader with `direct`. The

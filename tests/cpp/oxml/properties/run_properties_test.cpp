@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/common/tricky_start_tags.h"
+#include "oxml/properties/detail/property_slots.h"
 #include "property_test_util.h"
 #include "support/model_dump.h"
+#include "xml/attributes.h"
 
 namespace tavro::oxml {
 namespace run_properties_test {
@@ -196,6 +205,120 @@ TEST(RunProperties, DecodingFailsTheRead) {
   auto r = rpr_of("<w:rFonts w:hint=\"&nbsp;\"/>");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), xml::OxmlError::Kind::Xml);
+}
+
+// The children whose w:val, fonts or colour are read in one pass over the memo's plain
+// reading of their tag, and their containers, read as the exact attribute walk reads
+// them: references, repeats, prefixed and unprefixed names, declarations on the tag and
+// on the container, and faults of the value, of its parse and of a kept attribute.
+TEST(RunProperties, ChildrenReadFromTheMemoAsByTheExactWalk) {
+  const std::vector<std::string> children = {
+      "<w:sz w:val=\"24\"/><w:szCs w:val=\"2&#x34;\"/>",
+      "<w:sz w:val=\"&bogus;\"/>",
+      "<w:sz w:val=\"x\" w:y=\"&bogus;\"/>",
+      "<w:sz w:y=\"&bogus;\" w:val=\"4\"/>",
+      "<w:sz w:y=\"&bogus;\" w:val=\"x\"/>",
+      "<w:sz w:val=\"1\" w:val=\"2\"/>",
+      "<w:sz w:val=\"1\" ww:val=\"2\"/><w:szCs ww:val=\"3\" w:val=\"4\" x:val=\"5\"/>",
+      "<w:sz val=\"1\"/><w:b val=\"0\"/><w:i x:val=\"0\"/><w:caps ww:w:val=\"0\"/>",
+      "<w:b x:val=\"0\" xmlns:x=\"urn:y\"/><w:i xmlns:ww=\"urn:z\" ww:val=\"0\" w:val=\"0\"/>",
+      "<w:b w:val=\"off\" w:rsidR=\"00A1\"/><w:i w:val=\"\"/><w:strike w:val=\"o&#x66;f\"/><w:vanish w:val=\"&#1;\"/>",
+      "<w:u w:val=\"wavyHeavy\" w:color=\"FF0000\"/><w:u/><w:u w:val=\"d&#x6F;uble\"/>",
+      "<w:highlight w:val=\"yellow\"/><w:highlight w:val=\"y&#x65;llow\" x:a=\"b\"/><w:highlight w:val=\"bogus\"/>",
+      "<w:rStyle w:val=\"Strong\"/><w:rStyle/><w:rStyle w:val=\"a&amp;b\" w:val2=\"\t\"/>",
+      "<w:vertAlign w:val=\"superscript\" x:y=\"1\"/><w:vertAlign w:val=\"a\tb\"/>",
+      "<w:kern w:val=\"2pt\"/><w:kern w:val=\"16\" w:x=\"1\"/><w:kern w:val=\"&#x31;\"/>",
+      "<w:spacing w:val=\"1.5pt\"/><w:w w:val=\"80\"/><w:position w:val=\"-2\"/><w:position w:val=\"a\" w:b=1/>",
+      "<w:rFonts w:ascii=\"A&amp;B\" w:hint=\"eastAsia\" w:cs=\"C\"/><w:rFonts x:ascii=\"X\" ww:ascii=\"Y\"/>",
+      "<w:rFonts w:ascii=\"1\" w:ascii=\"2\"/>",
+      "<w:rFonts w:ascii=\"A\" w:hint=\"cs\" w:eastAsiaTheme=\"minorEastAsia\" w:cstheme=\"&#x6D;inorBidi\"/>",
+      "<w:rFonts xmlns:y=\"urn:y\" y:a=\"1\" w:ascii=\"A\"/><w:rFonts xmlns=\"urn:d\" a=\"1\" w:hAnsi=\"H\"/>",
+      "<w:rFonts w:hAnsi=\"&bogus;\" w:a=1/>",
+      "<w:rFonts w:a=\"\t\" w:eastAsia=\"E&#x41;\" w:asciiTheme=\"minorHAnsi\" w:hAnsiTheme=\"&bogus;\"/>",
+      "<w:color w:val=\"FF0000\" w:themeColor=\"accent1\" w:themeShade=\"BF\"/><w:color w:val=\"&#1;\"/>",
+      "<w:color x:val=\"1\" w:val=\"2\" w:xmlns=\"3\"/><w:color w:themeTint=\"&amp;\" w:val=\"0\"/>",
+      "<w:b/><w:b/><w:sz w:val=\"24\"/><w:sz w:val=\"24\" w:x=\"1\"/><w:sz w:val=\"24\"/>",
+  };
+  testing::expect_read_alike_without_the_memo("w:rPr", children, [](std::string_view xml) {
+    return parse_run_properties_fragment(xml, {"w", "ww"}, {{"x", "urn:x"}});
+  });
+}
+
+// w:rFonts and w:color as the two walks that their single walk replaced read them: every
+// value decoded in order with the typed ones taken, then the attributes beyond them
+// collected. Only what those children set is kept of the record.
+CT_RPr fonts_and_color_of(const CT_RPr& r) {
+  CT_RPr kept;
+  kept.font_ascii = r.font_ascii;
+  kept.font_hansi = r.font_hansi;
+  kept.font_east_asia = r.font_east_asia;
+  kept.font_cs = r.font_cs;
+  kept.font_ascii_theme = r.font_ascii_theme;
+  kept.font_hansi_theme = r.font_hansi_theme;
+  kept.color = r.color;
+  kept.color_theme = r.color_theme;
+  kept.extra_attributes = r.extra_attributes;
+  return kept;
+}
+
+Result<CT_RPr, xml::OxmlError> fonts_and_color_in_two_walks(std::string_view tag, const WordPrefixScope& scope,
+                                                            const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(tag, scope));
+  const bool fonts = tag.starts_with("w:rFonts");
+  CT_RPr r;
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
+    const auto word = [&](std::string_view local) { return is_word_attribute(attr.name, local, child); };
+    if (!fonts) {
+      if (word("val")) r.color = std::move(value);
+      else if (word("themeColor")) r.color_theme = std::move(value);
+    } else if (word("ascii")) r.font_ascii = std::move(value);
+    else if (word("hAnsi")) r.font_hansi = std::move(value);
+    else if (word("eastAsia")) r.font_east_asia = std::move(value);
+    else if (word("cs")) r.font_cs = std::move(value);
+    else if (word("asciiTheme")) r.font_ascii_theme = std::move(value);
+    else if (word("hAnsiTheme")) r.font_hansi_theme = std::move(value);
+    return Ok{};
+  }));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra,
+                         fonts ? collect_extra_attributes(tag, child, bindings,
+                                                          {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"})
+                               : collect_extra_attributes(tag, child, bindings, {"val", "themeColor"}));
+  merge_modelled_child_attributes(r.extra_attributes, fonts ? detail::rpr_slot("rFonts") : detail::rpr_slot("color"),
+                                  extra);
+  return r;
+}
+
+// The single walk of w:rFonts and w:color reads as the two walks it replaced: values
+// with references, kept Word attributes, names outside Word, the typed ones repeated or
+// under another Word prefix, declarations, and values failing to decode.
+TEST(RunProperties, FontsAndColorReadAsTheirTwoWalks) {
+  const WordPrefixScope scope{"w", "ww"};
+  const std::vector<NamespaceBinding> bindings = {{"x", "urn:x"}};
+  for (std::string_view tag : {
+           "w:rFonts w:ascii=\"A&amp;B\" w:hint=\"eastAsia\" w:cs=\"C\"",
+           "w:rFonts w:ascii=\"A\" w:hint=\"cs\" w:eastAsiaTheme=\"minorEastAsia\" w:cstheme=\"&#x6D;inorBidi\"",
+           "w:rFonts x:ascii=\"X\" ww:ascii=\"Y\" w:hAnsi=\"H\" ww:hAnsi=\"I\"",
+           "w:rFonts w:ascii=\"1\" w:ascii=\"2\"",
+           "w:rFonts xmlns:y=\"urn:y\" y:a=\"1\" w:ascii=\"A\"",
+           "w:rFonts xmlns=\"urn:d\" a=\"1\" w:hAnsi=\"H\"",
+           "w:rFonts xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" v:ascii=\"V\" v:z=\"1\"",
+           "w:rFonts ascii=\"U\" w:a=\"\t\" w:eastAsia=\"E&#x41;\" w:asciiTheme=\"minorHAnsi\"",
+           "w:rFonts w:hAnsiTheme=\"&bogus;\" w:ascii=\"A\"",
+           "w:rFonts w:z=\"&bogus;\" w:ascii=\"A\"",
+           "w:rFonts w:ascii=\"\xff\"",
+           "w:rFonts w:xmlns=\"1\" w:cs=\"C\"",
+           "w:color w:val=\"FF0000\" w:themeColor=\"accent1\" w:themeShade=\"BF\"",
+           "w:color w:val=\"&#1;\"",
+           "w:color x:val=\"1\" w:val=\"2\" w:themeTint=\"&amp;\"",
+           "w:color ww:val=\"1\" w:val=\"2\" w:val=\"3\"",
+           "w:color w:themeColor=\"a\" xmlns:z=\"urn:z\" z:val=\"b\"",
+       }) {
+    SCOPED_TRACE(std::string(tag));
+    const std::string xml = "<w:rPr><" + std::string(tag) + "/></w:rPr>";
+    Result<CT_RPr, xml::OxmlError> one = parse_run_properties_fragment(xml, scope, bindings);
+    if (one) one = fonts_and_color_of(*one);
+    tavro::testing::expect_read_alike(one, fonts_and_color_in_two_walks(tag, scope, bindings));
+  }
 }
 
 TEST(RunProperties, ClassifyChild) {
