@@ -39,6 +39,7 @@
 #include "oxml/numbering/numbering.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
+#include "oxml/styles/detail/override_attributes.h"
 #include "oxml/styles/detail/style_scalars.h"
 #include "oxml/table/detail/recent_edges.h"
 #include "xml/capture.h"
@@ -679,9 +680,7 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
                                            bool scope_checked, bool writer_words, OverrideMemo& memo,
                                            CT_TblStylePr& o) {
   if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
-  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
-  o.override_type = type.value_or("");
-  TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(ev.content, scope, {"type"}));
+  TAVRO_TRY(detail::read_override_attributes(ev.content, scope, o));
   if (scope_checked && writer_words) {
     // The kept text declares what the tag's scope binds and the text uses, and the tag
     // declares nothing: read under w alone, the text reads as the part does here. So
@@ -1142,6 +1141,41 @@ std::vector<size_t> piece_starts(std::string_view bytes, size_t from, size_t pie
 }
 
 }  // namespace
+
+namespace detail {
+
+// One walk in place of two: when the collection reads the tag without fault, so does
+// the first walk, which stops at the first Word "type" and decodes it as the collection
+// does, so its value is the collection's. Faults can lie before and after w:type, and
+// the first walk reports those it meets first: a tag the collection fails on, or one
+// whose list cannot tell the first walk's answer (a declaration that answers to the
+// name), is read by the two walks as before.
+Result<void, xml::OxmlError> read_override_attributes(std::string_view tag, const WordPrefixScope& scope,
+                                                      CT_TblStylePr& o) {
+  Result<std::vector<ExtraAttribute>, xml::OxmlError> all = collect_start_tag_attributes(tag, scope, {});
+  if (all) {
+    const ExtraAttribute* type = nullptr;
+    bool told = true;
+    for (const ExtraAttribute& a : *all) {
+      if (!is_word_attribute(a.name, "type", scope)) continue;
+      told = a.is_word;
+      if (told) type = &a;
+      break;
+    }
+    if (told) {
+      o.override_type.assign(type != nullptr ? type->value.view() : std::string_view());
+      std::erase_if(*all, [](const ExtraAttribute& a) { return a.is_word && xml::local_name(a.name) == "type"; });
+      o.extra_attributes = std::move(*all);
+      return Ok{};
+    }
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(tag, scope, "type"));
+  o.override_type = type.value_or("");
+  TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(tag, scope, {"type"}));
+  return Ok{};
+}
+
+}  // namespace detail
 
 std::string_view st_style_type_token(ST_StyleType type) { return kStyleTypeTokens[static_cast<size_t>(type)]; }
 

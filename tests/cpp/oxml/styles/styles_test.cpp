@@ -9,6 +9,9 @@
 
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/fragment_namespaces.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "oxml/numbering/numbering.h"
+#include "oxml/styles/detail/override_attributes.h"
 #include "oxml/styles/styles_writer.h"
 #include "oxml/table/table_properties.h"
 #include "styles_test_util.h"
@@ -442,6 +445,69 @@ TEST(StylesReader, TablePropertiesAreWhatTheirCaptureReadsAs) {
     ASSERT_TRUE(style.table_properties && style.table_properties_xml);
     EXPECT_EQ(*style.table_properties, *expected_properties);
     EXPECT_EQ(*style.table_properties_xml, expected_text);
+  }
+}
+
+// An override tag's w:type and kept attributes come from one walk over the tag: they
+// are what looking w:type up and then collecting the attributes give, and so is the
+// error, the first walk's where both fail. Read with the memo's reading of the tag left
+// by the scope's walk, and without the memo.
+TEST(StylesReader, OverrideAttributesInOneWalkAsInTwo) {
+  const std::string_view tags[] = {
+      "w:tblStylePr w:type=\"firstRow\"",
+      "w:tblStylePr",
+      "w:tblStylePr w14:x=\"1\" w:type=\"band1Vert\" q=\"2\" w:rsid=\"00A1\"",
+      "w:tblStylePr w:type=\"first&amp;Row\" x=\"&lt;\"",
+      "w:tblStylePr w:type=\"&#x66;irst\tRow\"",
+      "w:tblStylePr type=\"plain\" w:x:type=\"odd\" w:typed=\"no\"",
+      // Word prefixes beside w, and declarations that answer to the name.
+      "w:tblStylePr xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" v:type=\"a\" w:type=\"b\"",
+      "w:tblStylePr xmlns:q=\"urn:q\" q:type=\"x\" w:type=\"y\"",
+      "w:tblStylePr xmlns:type=\"urn:t\" w:type=\"lastCol\"",
+      "w:tblStylePr xmlns:q=\"urn:&amp;q\" q:a=\"1\"",
+      // Faults before, at and after w:type, and in both places.
+      "w:tblStylePr w:type=\"&bogus;\"",
+      "w:tblStylePr w:type=\"&#x1;\"",
+      "w:tblStylePr w:type=\"\xff\"",
+      "w:tblStylePr x=\"&bogus;\" w:type=\"firstRow\"",
+      "w:tblStylePr w:type=\"firstRow\" x=\"&bogus;\"",
+      "w:tblStylePr x=\"&bogus;\" w:type=\"&nope;\"",
+      "w:tblStylePr \xff=\"1\" w:type=\"&nope;\"",
+      "w:tblStylePr w:type=\"a\" \xff=\"1\"",
+      "w:tblStylePr w:type=\"a\" w:type=\"b\"",
+      "w:tblStylePr x=\"1\" x=\"2\" w:type=\"a\"",
+      "w:tblStylePr w:type=\"a\" x=1",
+      "w:tblStylePr x=1 w:type=\"a\"",
+      "w:tblStylePr w:type=\"a\" x=\"&#x1;\" y=\"&bogus;\"",
+      "w:tblStylePr xmlns:q=\"a\" xmlns:q=\"b\" w:type=\"c\"",
+  };
+  const auto two_walks = [](std::string_view tag, const WordPrefixScope& scope, CT_TblStylePr& o) -> Result<void, xml::OxmlError> {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(tag, scope, "type"));
+    o.override_type = type.value_or("");
+    TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_start_tag_attributes(tag, scope, {}));
+    std::erase_if(o.extra_attributes, [](const ExtraAttribute& a) { return a.is_word && xml::local_name(a.name) == "type"; });
+    return Ok{};
+  };
+  const WordPrefixScope w{"w"};
+  for (std::string_view tag : tags) {
+    for (const bool memo : {true, false}) {
+      SCOPED_TRACE(std::string(tag) + (memo ? " (memo)" : " (walk)"));
+      std::optional<detail::TagAttributeMemo::Off> off;
+      if (!memo) off.emplace();
+      Result<WordPrefixScope, xml::OxmlError> own = extend_namespace_scope(tag, w);
+      const WordPrefixScope& scope = own ? *own : w;
+      CT_TblStylePr expected;
+      CT_TblStylePr got;
+      const Result<void, xml::OxmlError> old_read = two_walks(tag, scope, expected);
+      const Result<void, xml::OxmlError> read = detail::read_override_attributes(tag, scope, got);
+      ASSERT_EQ(read.ok(), old_read.ok());
+      if (!read.ok()) {
+        EXPECT_EQ(read.error().to_string(), old_read.error().to_string());
+        continue;
+      }
+      EXPECT_EQ(got.override_type, expected.override_type);
+      EXPECT_EQ(got.extra_attributes, expected.extra_attributes);
+    }
   }
 }
 
