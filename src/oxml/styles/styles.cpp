@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -956,12 +957,14 @@ __attribute__((target("avx2"))) size_t count_style_tags_avx2(std::string_view by
 }
 #endif
 
+// Bounds the room reserved for styles, so that a part of mostly "<w:style" in comments
+// reserves no more than a large real style set needs.
+constexpr size_t kMaxReservedStyles = 4096;
+
 // Room for the styles of the part: the count of "<w:style" in it, near the count of
 // styles for parts that use the usual prefix; merely a reservation either way.
 size_t estimated_style_count(std::string_view bytes) {
-  // Bounded, so that a part of mostly "<w:style" in comments reserves no more than a
-  // large real style set needs.
-  constexpr size_t kMaxReserved = 4096;
+  constexpr size_t kMaxReserved = kMaxReservedStyles;
   constexpr std::string_view kTag = kStyleTag;
   size_t n = 0;
   size_t at = 0;
@@ -990,6 +993,22 @@ size_t estimated_style_count(std::string_view bytes) {
   return std::min(n, kMaxReserved);
 }
 
+// estimated_style_count of each piece of the part: of the bytes from `from` to the first
+// of `starts` (or to the end), then of those from each start to the next. The starts
+// are places of "<w:style", so no place straddles two pieces, and the part past the
+// root's start tag is counted once for the whole reading and its pieces.
+std::vector<size_t> estimated_piece_style_counts(std::string_view bytes, size_t from,
+                                                 const std::vector<size_t>& starts) {
+  std::vector<size_t> counts;
+  counts.reserve(starts.size() + 1);
+  for (size_t i = 0; i <= starts.size(); ++i) {
+    const size_t end = i < starts.size() ? starts[i] : bytes.size();
+    counts.push_back(estimated_style_count(bytes.substr(from, end - from)));
+    from = end;
+  }
+  return counts;
+}
+
 // The root and its children as the styles reader reads them, in one piece or in several:
 // the state a reading of the children carries from one to the next, and the model made.
 class StylesReading {
@@ -1007,6 +1026,8 @@ class StylesReading {
     parent_.overrides = &overrides_;
     out_.styles.reserve(reserve);
   }
+  // Room for `n` styles in all, made before the styles read: none is moved.
+  void reserve(size_t n) { out_.styles.reserve(n); }
   // A reading of root children under `root_scope`, as within the root.
   StylesReading(const WordPrefixScope& root_scope, size_t reserve) : StylesReading(reserve) {
     scope_ = root_scope;
@@ -1239,11 +1260,16 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
   detail::PropertyInterningScope interning;
   detail::RecentEdgesScope recent_edges;  // border edges read lately (oxml/table/detail/recent_edges.h)
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
-  StylesReading whole(estimated_style_count(bytes));
+  // Room for the styles is made once the pieces are known, from one count of each
+  // piece's bytes: no style is read before the root's start tag but under a foreign
+  // root, whose part is read whole without the room.
+  StylesReading whole(0);
   // Up to the root's start tag in one piece: the pieces read under its scope.
   TAVRO_ASSIGN_OR_RETURN(StylesReading::Ended head, whole.read(reader, StylesReading::kToRoot));
   if (head != StylesReading::Ended::AtRoot) return whole.take();
   const std::vector<size_t> starts = piece_starts(bytes, reader.offset(), piece_bytes);
+  const std::vector<size_t> counts = estimated_piece_style_counts(bytes, reader.offset(), starts);
+  whole.reserve(std::min(std::accumulate(counts.begin(), counts.end(), size_t{0}), kMaxReservedStyles));
   if (starts.empty()) {
     TAVRO_TRY(whole.read(reader, StylesReading::kToEnd));
     return whole.take();
@@ -1271,8 +1297,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
       }
       xml::Reader at(bytes, starts[i - 1], {root_name}, xml::ReaderSettings::trimming());
       Piece& p = pieces[i];
-      p.reading.emplace(whole.root_scope().unshared(),
-                        estimated_style_count(bytes.substr(starts[i - 1], piece_bytes)));
+      p.reading.emplace(whole.root_scope().unshared(), counts[i]);
       p.ended = p.reading->read(at, stop);
     } catch (...) {
       // Read again in one piece from here, where the failure meets the caller.
