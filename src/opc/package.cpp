@@ -1,6 +1,9 @@
 // Tested by tests/cpp/opc/package_test.cpp.
 #include "opc/package.h"
 
+#include <cassert>
+#include <cstring>
+
 #include "core/ascii.h"
 #include "opc/part_name.h"
 
@@ -48,7 +51,67 @@ auto find_by_key(Map& map, std::string_view name) -> decltype(map.begin()) {
   return map.end();
 }
 
+// The record of ContentTypesAsRead: a length is its bytes in memory (the record never
+// leaves the process), a map its size and then each key and value behind its length.
+size_t record_size(const ContentTypeMap& map) {
+  size_t size = sizeof(size_t);
+  for (const auto& [key, type] : map) size += 2 * sizeof(size_t) + key.size() + type.size();
+  return size;
+}
+
+char* put_length(char* out, size_t n) {
+  std::memcpy(out, &n, sizeof n);
+  return out + sizeof n;
+}
+
+char* put_piece(char* out, std::string_view piece) {
+  out = put_length(out, piece.size());
+  std::memcpy(out, piece.data(), piece.size());
+  return out + piece.size();
+}
+
+char* put_record(char* out, const ContentTypeMap& map) {
+  out = put_length(out, map.size());
+  for (const auto& [key, type] : map) out = put_piece(put_piece(out, key), type);
+  return out;
+}
+
+// Takes a length from the front of `record`; false when too few bytes are left.
+bool take_length(std::string_view& record, size_t& n) {
+  if (record.size() < sizeof n) return false;
+  std::memcpy(&n, record.data(), sizeof n);
+  record.remove_prefix(sizeof n);
+  return true;
+}
+
+// Takes `piece` behind its length from the front of `record`; false when it is not there.
+bool take_piece(std::string_view& record, std::string_view piece) {
+  size_t n = 0;
+  if (!take_length(record, n) || n != piece.size() || !record.starts_with(piece)) return false;
+  record.remove_prefix(n);
+  return true;
+}
+
+bool take_record(std::string_view& record, const ContentTypeMap& map) {
+  size_t n = 0;
+  if (!take_length(record, n) || n != map.size()) return false;
+  for (const auto& [key, type] : map)
+    if (!take_piece(record, key) || !take_piece(record, type)) return false;
+  return true;
+}
+
 }  // namespace
+
+ContentTypesAsRead::ContentTypesAsRead(SharedBytes bytes, const ContentTypes& types) : bytes(std::move(bytes)) {
+  maps.resize(record_size(types.defaults) + record_size(types.overrides));
+  [[maybe_unused]] const char* end = put_record(put_record(maps.data(), types.defaults), types.overrides);
+  assert(end == maps.data() + maps.size());
+}
+
+bool ContentTypesAsRead::maps_are(const ContentTypes& types) const {
+  std::string_view record = maps;
+  return take_record(record, types.defaults) && take_record(record, types.overrides) && record.empty();
+}
 
 std::optional<PartEntry> find_part_entry(const PartMap& parts, std::string_view name) {
   const auto it = find_by_key(parts, name);

@@ -31,10 +31,20 @@ using PartMap = std::map<std::string, SharedBytes, std::less<>>;
 // Source part name -> its relationships.
 using PartRelationshipsMap = std::map<std::string, RelationshipSet, std::less<>>;
 
-// The exact bytes of [Content_Types].xml as read, and the maps parsed from them.
+// The exact bytes of [Content_Types].xml as read, shared with the buffer they were
+// inflated into, and a record of the maps parsed from them. The writer only asks
+// whether the maps are still those, so the record is one buffer holding each key and
+// value behind its length, the defaults then the overrides, each map behind its size:
+// a copy of the maps cost an allocation per node, key and value (about 40 an open).
+// Two records are equal exactly when their maps are.
 struct ContentTypesAsRead {
-  std::string bytes;
-  ContentTypes types;
+  ContentTypesAsRead(SharedBytes bytes, const ContentTypes& types);
+  // Whether both maps of `types` hold exactly the keys and values as read. Linear in
+  // the record.
+  bool maps_are(const ContentTypes& types) const;
+
+  SharedBytes bytes;
+  std::string maps;  // the record of the maps, as made by the constructor
   friend bool operator==(const ContentTypesAsRead&, const ContentTypesAsRead&) = default;
 };
 

@@ -236,7 +236,10 @@ Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
     package.relationships_by_part.insert_or_assign(std::move(source_name), std::move(set));
   }
 
-  std::string content_types_bytes(table[ct->second].bytes.view());
+  // The bytes as read are the inflated buffer, shared; the maps as read are those of a
+  // second parse of the same bytes, and the parser is deterministic, so the record is
+  // made of the first parse.
+  package.content_types_as_read.emplace(std::move(table[ct->second].bytes), package.content_types);
   for (RawEntry& raw : table) {
     if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
       continue;
@@ -244,9 +247,6 @@ Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
     // copied: a hook may still be looking at it.
     package.parts.emplace(raw.name, std::move(raw.bytes));
   }
-  // The maps as read are those of a second parse of the same bytes; the parser is
-  // deterministic, so a copy of the first parse is that result.
-  package.content_types_as_read = ContentTypesAsRead{std::move(content_types_bytes), package.content_types};
   return package;
 }
 

@@ -56,8 +56,7 @@ Result<SerializedPackage, OpcError> serialize_with(const Package& package, const
 
   SerializedPackage out;
   const auto& as_read = package.content_types_as_read;
-  if (as_read && content_type_map_equals(package.content_types.defaults, as_read->types.defaults) &&
-      content_type_map_equals(package.content_types.overrides, as_read->types.overrides)) {
+  if (as_read && as_read->maps_are(package.content_types)) {
     out.content_types = as_read->bytes;
   } else {
     TAVRO_ASSIGN_OR_RETURN(out.content_types, write_content_types_xml(package.content_types));

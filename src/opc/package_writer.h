@@ -31,7 +31,7 @@
 namespace tavro::opc {
 
 struct SerializedPackage {
-  std::string content_types;          // the bytes of [Content_Types].xml
+  SharedBytes content_types;          // the bytes of [Content_Types].xml: those as read when kept
   std::string package_relationships;  // the bytes of _rels/.rels
   std::vector<std::pair<std::string, std::string>> relationship_parts;  // archive name, XML
   // Part name and bytes, views into the package, which must outlive this list.

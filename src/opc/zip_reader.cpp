@@ -129,11 +129,6 @@ Result<std::string_view, int> fetch(ZipSource& source, uint64_t offset, size_t n
 
 ZipError read_failed(int os_error) { return ZipError{ZipErrorKind::ReadFailed, {}, 0, os_error}; }
 
-std::string decode_name(std::string_view raw) {
-  if (is_valid_utf8(raw)) return std::string(raw);
-  return detail::cp437_to_utf8(raw);
-}
-
 // Applies a ZIP64 extended-information field to the escaped values of a record.
 bool apply_zip64_extra(std::string_view extra, bool need_usize, bool need_csize, bool need_offset,
                        ZipEntry& e) {
@@ -228,11 +223,14 @@ Result<ZipReader, ZipError> ZipReader::open(ZipSource& source) {
   if (cd_offset > directory_limit || cd_size > directory_limit - cd_offset)
     return Err(ZipError{ZipErrorKind::CentralDirectoryOutOfBounds});
 
-  auto cd_r = fetch(source, cd_offset, static_cast<size_t>(cd_size), buf);
+  ZipReader reader(source);
+  // The names are views into the directory: into the source when it is held in memory,
+  // else into the copy read here, which the reader keeps.
+  if (!source.view()) reader.directory_ = std::make_unique<std::string>();
+  auto cd_r = fetch(source, cd_offset, static_cast<size_t>(cd_size), reader.directory_ ? *reader.directory_ : buf);
   if (!cd_r) return Err(read_failed(cd_r.error()));
   const std::string_view cd = *cd_r;
 
-  ZipReader reader(source);
   // Never reserve from the declared count alone: every record takes 46 bytes at least.
   reader.entries_.reserve(static_cast<size_t>(std::min<uint64_t>(count, cd.size() / kCentralSize)));
   size_t p = 0;
@@ -250,7 +248,8 @@ Result<ZipReader, ZipError> ZipReader::open(ZipSource& source) {
     e.compressed_size = le32(cd, p + 20);
     e.uncompressed_size = le32(cd, p + 24);
     e.local_header_offset = le32(cd, p + 42);
-    e.name = decode_name(cd.substr(p + kCentralSize, name_len));
+    e.name = cd.substr(p + kCentralSize, name_len);
+    if (!is_valid_utf8(e.name)) e.name = reader.decoded_names_.emplace_front(detail::cp437_to_utf8(e.name));
     const bool need_usize = e.uncompressed_size == kEscape32;
     const bool need_csize = e.compressed_size == kEscape32;
     const bool need_offset = e.local_header_offset == kEscape32;
@@ -267,21 +266,21 @@ Result<ZipReader, ZipError> ZipReader::open(ZipSource& source) {
 Result<uint64_t, ZipError> ZipReader::locate(size_t index) {
   const ZipEntry& e = entries_[index];
   if ((e.flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0 || e.method == kMethodAes)
-    return Err(ZipError{ZipErrorKind::EncryptedEntry, e.name});
+    return Err(ZipError{ZipErrorKind::EncryptedEntry, std::string(e.name)});
   if (e.method != kMethodStored && e.method != kMethodDeflate)
-    return Err(ZipError{ZipErrorKind::UnsupportedMethod, e.name, e.method});
+    return Err(ZipError{ZipErrorKind::UnsupportedMethod, std::string(e.name), e.method});
   const uint64_t size = source_->size();
   const uint64_t lh = e.local_header_offset;
-  if (lh > size || size - lh < kLocalSize) return Err(ZipError{ZipErrorKind::InvalidLocalHeader, e.name});
+  if (lh > size || size - lh < kLocalSize) return Err(ZipError{ZipErrorKind::InvalidLocalHeader, std::string(e.name)});
   std::string buf;
   auto h_r = fetch(*source_, lh, kLocalSize, buf);
   if (!h_r) return Err(read_failed(h_r.error()));
   const std::string_view h = *h_r;
-  if (le32(h, 0) != kLocalSig) return Err(ZipError{ZipErrorKind::InvalidLocalHeader, e.name});
-  if ((le16(h, 6) & kFlagEncrypted) != 0) return Err(ZipError{ZipErrorKind::EncryptedEntry, e.name});
+  if (le32(h, 0) != kLocalSig) return Err(ZipError{ZipErrorKind::InvalidLocalHeader, std::string(e.name)});
+  if ((le16(h, 6) & kFlagEncrypted) != 0) return Err(ZipError{ZipErrorKind::EncryptedEntry, std::string(e.name)});
   const uint64_t data = lh + kLocalSize + le16(h, 26) + le16(h, 28);
   if (data > size || e.compressed_size > size - data)
-    return Err(ZipError{ZipErrorKind::EntryDataOutOfBounds, e.name});
+    return Err(ZipError{ZipErrorKind::EntryDataOutOfBounds, std::string(e.name)});
   return data;
 }
 
@@ -350,13 +349,13 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
       // The compressed size has been checked against the archive, so this buffer is
       // bounded by real bytes.
       const size_t n = static_cast<size_t>(std::min(e.compressed_size, produce_cap));
-      if (!out.resize(n)) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+      if (!out.resize(n)) return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
       for (size_t at = 0; at < n;) {
         const size_t step = std::min(n - at, kFileInputChunk);
         if (memory) {
           std::memcpy(out.data() + at, memory->data() + data_offset + at, step);
         } else if (auto r = source_->read_at(data_offset + at, out.data() + at, step); !r) {
-          return Err(IoError{IoErrorKind::Os, e.name, r.error()});
+          return Err(IoError{IoErrorKind::Os, std::string(e.name), r.error()});
         }
         crc = crc32_of(crc, out.data() + at, step);
         at += step;
@@ -365,7 +364,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
     } else if (inflated) {
       // Copied even into bytes to share: two equal entries of one archive keep bytes of
       // their own, since the open tells the reads of its parts apart by their address.
-      if (!out.resize(inflated->output.size())) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+      if (!out.resize(inflated->output.size())) return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
       std::memcpy(out.data(), inflated->output.data(), inflated->output.size());
       crc = inflated->crc32;
       produced = inflated->output.size();
@@ -376,7 +375,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
     } else {
       keep_inflated = worth_keeping;
       if (!inflater) inflater = std::make_unique<detail::Inflater>();
-      if (!inflater->start()) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+      if (!inflater->start()) return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
       z_stream& z = inflater->z;
       // inflateReset leaves the input alone: an entry that failed left its unread bytes
       // there, and the next entry must not start from them.
@@ -386,7 +385,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
       if (!out.resize(static_cast<size_t>(
               std::min(produce_cap, saturating_add(saturating_add(e.compressed_size, e.compressed_size),
                                                    kMinOutputBuffer)))))
-        return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+        return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
       for (;;) {
         if (z.avail_in == 0 && in_left > 0) {
           const size_t take = static_cast<size_t>(std::min<uint64_t>(in_left, memory ? kMemoryInputChunk : kFileInputChunk));
@@ -395,7 +394,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
           } else {
             inflater->input.resize(kFileInputChunk);
             if (auto r = source_->read_at(in_pos, inflater->input.data(), take); !r)
-              return Err(IoError{IoErrorKind::Os, e.name, r.error()});
+              return Err(IoError{IoErrorKind::Os, std::string(e.name), r.error()});
             z.next_in = reinterpret_cast<Bytef*>(inflater->input.data());
           }
           z.avail_in = static_cast<uInt>(take);
@@ -406,7 +405,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
           if (out.size() >= produce_cap) break;  // more output than may be kept
           if (!out.resize(static_cast<size_t>(
                   std::min<uint64_t>(produce_cap, std::max(out.size() * 2, kMinOutputBuffer)))))
-            return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+            return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
         }
         const size_t room = std::min(out.size() - produced, kOutputStep);
         z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
@@ -418,24 +417,24 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
         if (rc == Z_STREAM_END) break;
         if (rc == Z_OK) continue;
         if (rc == Z_BUF_ERROR && (z.avail_in != 0 || in_left != 0)) continue;
-        if (rc == Z_BUF_ERROR) return Err(IoError{IoErrorKind::TruncatedData, e.name});
-        if (rc == Z_MEM_ERROR) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
-        return Err(IoError{IoErrorKind::CorruptData, e.name});
+        if (rc == Z_BUF_ERROR) return Err(IoError{IoErrorKind::TruncatedData, std::string(e.name)});
+        if (rc == Z_MEM_ERROR) return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
+        return Err(IoError{IoErrorKind::CorruptData, std::string(e.name)});
       }
       z.avail_in = 0;
       // Trimmed to what was produced (in place): the entry keeps no spare capacity.
-      if (!out.resize(produced)) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+      if (!out.resize(produced)) return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
     }
   } catch (const std::bad_alloc&) {
     out.clear();
-    return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+    return Err(IoError{IoErrorKind::OutOfMemory, std::string(e.name)});
   }
 
-  if (produced > declared) return Err(IoError{IoErrorKind::SizeAboveDeclared, e.name, 0, declared});
+  if (produced > declared) return Err(IoError{IoErrorKind::SizeAboveDeclared, std::string(e.name), 0, declared});
   if (produced > cap) return ZipReadOutcome::LimitExceeded;
   if (produced < declared)
-    return Err(IoError{IoErrorKind::SizeBelowDeclared, e.name, 0, declared, produced});
-  if (crc != e.crc32) return Err(IoError{IoErrorKind::CrcMismatch, e.name});
+    return Err(IoError{IoErrorKind::SizeBelowDeclared, std::string(e.name), 0, declared, produced});
+  if (crc != e.crc32) return Err(IoError{IoErrorKind::CrcMismatch, std::string(e.name)});
   // Out of memory here throws, as making the part of the buffer did after the read.
   if (shared != nullptr) *shared = SharedBytes(std::move(out));
   if (keep_inflated) {

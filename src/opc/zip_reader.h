@@ -22,8 +22,10 @@
 #define TAVRO_OPC_ZIP_READER_H_
 
 #include <cstdint>
+#include <forward_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -40,7 +42,9 @@ class Inflater;
 
 // One central-directory record, with ZIP64 sizes and offset applied.
 struct ZipEntry {
-  std::string name;  // the stored bytes when valid UTF-8, else decoded from code page 437
+  // The stored bytes when valid UTF-8, else decoded from code page 437. A view into the
+  // directory or, decoded, into the reader: valid while the reader and its source live.
+  std::string_view name;
   uint16_t flags = 0;
   uint16_t method = 0;
   uint32_t crc32 = 0;
@@ -107,6 +111,11 @@ class ZipReader {
                                             std::unique_ptr<detail::Inflater>& inflater, SharedBytes* shared) const;
   ZipSource* source_;
   std::vector<ZipEntry> entries_;
+  // What the names are views into, beside a source held in memory: the directory read
+  // from a file, and the names decoded from code page 437. A string per name was an
+  // allocation per entry.
+  std::unique_ptr<std::string> directory_;
+  std::forward_list<std::string> decoded_names_;
   std::unique_ptr<detail::Inflater> inflater_;  // made on the first DEFLATE entry
 };
 

@@ -12,8 +12,9 @@
 // read half-way would be written back with what they skipped lost.
 #include "document/open/load_document.h"
 
+#include <cassert>
+#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,18 +85,28 @@ std::optional<std::string> related_part_name(const std::vector<opc::Relationship
 class PartLooks {
  public:
   explicit PartLooks(const opc::Package& package) {
-    std::string key;
-    index_.reserve(package.parts.size());
+    size_t room = 0;
+    for (const auto& [name, bytes] : package.parts) room += name.size() + 1;  // a key adds a "/" at most
+    keys_.reserve(room);
+    size_t slots = 8;
+    while (slots < 2 * package.parts.size()) slots *= 2;
+    slots_.resize(slots);
     for (const auto& [name, bytes] : package.parts) {
-      opc::assign_part_name_key(name, key);
-      index_.emplace(key, &bytes);  // the first of a key stays
+      opc::assign_part_name_key(name, key_);
+      const size_t at = keys_.size();
+      keys_.append(key_);
+      assert(keys_.size() <= room);  // so keys_ kept its buffer, and the views into it stay valid
+      const std::string_view key = std::string_view(keys_).substr(at);
+      Slot& slot = slots_[slot_of(key)];
+      if (slot.bytes == nullptr) slot = {key, &bytes};  // the first of a key stays
     }
   }
+  PartLooks(const PartLooks&) = delete;
+  PartLooks& operator=(const PartLooks&) = delete;
 
   const SharedBytes* find(std::string_view name) const {
     opc::assign_part_name_key(name, key_);
-    const auto it = index_.find(key_);
-    return it == index_.end() ? nullptr : it->second;
+    return slots_[slot_of(key_)].bytes;
   }
   std::optional<std::string_view> part_data(std::string_view name) const {
     const SharedBytes* bytes = find(name);
@@ -120,8 +131,24 @@ class PartLooks {
     size_t size;
     bool strict;
   };
+  struct Slot {
+    std::string_view key;                // into keys_
+    const SharedBytes* bytes = nullptr;  // null: a free slot
+  };
+  // The slot holding `key`, or the free one where it would go (linear probing; at most
+  // half the slots are taken).
+  size_t slot_of(std::string_view key) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = std::hash<std::string_view>{}(key) & mask;
+    while (slots_[i].bytes != nullptr && slots_[i].key != key) i = (i + 1) & mask;
+    return i;
+  }
+
   std::vector<Known> known_;  // a dozen parts or so
-  std::unordered_map<std::string, const SharedBytes*> index_;
+  // The index: a hash table of its own, in one vector, since the node and the key string
+  // per part of a std::unordered_map came to a score of allocations an open.
+  std::vector<Slot> slots_;  // a power of two long
+  std::string keys_;         // every part's key, one after the other
   // The key of the name looked for: the open asks a score of times, and each key would
   // be a string made and freed.
   mutable std::string key_;

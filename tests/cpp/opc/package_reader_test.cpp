@@ -84,7 +84,7 @@ TEST(PackageReader, KeepsContentTypesAsRead) {
   ASSERT_TRUE(p);
   ASSERT_TRUE(p->content_types_as_read);
   EXPECT_EQ(p->content_types_as_read->bytes, kTypes);
-  EXPECT_EQ(p->content_types_as_read->types, p->content_types);
+  EXPECT_TRUE(p->content_types_as_read->maps_are(p->content_types));
   EXPECT_EQ(p->content_types.defaults.at("xml"), "application/xml");
   EXPECT_EQ(p->package_relationships.next_id, 2u);
   EXPECT_TRUE(p->parts.empty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -130,6 +131,40 @@ TEST(Package, ContentEquality) {
   Package retargeted = a;
   part_relationships_mut(retargeted, "/word/document.xml")->relationships[0].target_mode = "External";
   EXPECT_FALSE(package_content_equals(a, retargeted));
+}
+
+// The record of the maps as read must tell maps apart exactly as comparing them does,
+// and two records must compare as their maps do.
+TEST(Package, ContentTypesAsReadTellsMapsApartAsComparingThem) {
+  using std::string_literals::operator""s;
+  const ContentTypes xml{{{"xml", "application/xml"}}, {}};
+  const ContentTypes types[] = {
+      {},
+      xml,
+      {{}, {{"xml", "application/xml"}}},  // the same entry, in the other map
+      {{{"xml", "application/xm"}}, {}},
+      {{{"xml", "application/xmll"}}, {}},
+      {{{"XML", "application/xml"}}, {}},  // a key differing in case only
+      {{{"xm", "lapplication/xml"}}, {}},  // the same bytes, cut elsewhere
+      {{{"xml", ""}}, {}},
+      {{{"", "xml"}}, {}},
+      {{{"", ""}}, {}},
+      {{{"", ""}}, {{"", ""}}},
+      {{{"xml", "application/xml"}, {"png", "image/png"}}, {}},
+      {{{"xml", "application/xml"}}, {{"/word/document.xml", "application/xml"}}},
+      {{{"xml", "application/xml"}}, {{"/word/document.xml", "application/xml"}, {"/a", "b"}}},
+      {{{"x\0ml"s, "a"}}, {}},  // a NUL byte, where a length of the record might be
+      {{{"x"s + std::string(sizeof(size_t), '\0') + "ml", "a"}}, {}},
+      {{{std::string(300, 'k'), std::string(70000, 'v')}}, {}},
+  };
+  for (size_t i = 0; i < std::size(types); ++i) {
+    const ContentTypesAsRead read("bytes", types[i]);
+    for (size_t j = 0; j < std::size(types); ++j) {
+      const bool same = types[i] == types[j];
+      EXPECT_EQ(read.maps_are(types[j]), same) << "maps " << i << " and " << j;
+      EXPECT_EQ(read == ContentTypesAsRead("bytes", types[j]), same) << "maps " << i << " and " << j;
+    }
+  }
 }
 
 }  // namespace package_test

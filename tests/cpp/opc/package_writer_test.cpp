@@ -17,7 +17,7 @@ std::string names_of(const std::string& zip) {
   MemoryZipSource src(zip);
   auto r = ZipReader::open(src);
   std::string out;
-  for (const auto& e : r->entries()) out += e.name + " ";
+  for (const auto& e : r->entries()) out.append(e.name).append(" ");
   return out;
 }
 

@@ -54,9 +54,9 @@ std::string read_all(std::string_view archive, uint64_t cap = kNoCap, ReadInto i
     if (into != ReadInto::Buffer && (!r || *r != ZipReadOutcome::Complete) && !shared.empty())
       return "bytes left after a read that did not complete";
     if (!r) return "io: " + error_text(r.error());
-    if (*r == ZipReadOutcome::LimitExceeded) return "limit: " + zip->entries()[i].name;
+    if (*r == ZipReadOutcome::LimitExceeded) return "limit: " + std::string(zip->entries()[i].name);
     const std::string_view out = into == ReadInto::Buffer ? buffer.view() : shared.view();
-    dump += zip->entries()[i].name + "=" + std::string(out) + ";";
+    dump.append(zip->entries()[i].name).append("=").append(out).append(";");
   }
   return dump;
 }
@@ -380,6 +380,21 @@ TEST(ZipReader, ByteIdenticalNamesStayTwoEntries) {
   EXPECT_EQ(zip->entries().size(), 2u);
 }
 
+// A source reading `archive` from a file of its own, removed once open.
+std::optional<FileZipSource> archive_in_a_file(std::string_view archive) {
+  char path[] = "/tmp/tavro_zip_reader_XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return std::nullopt;
+  const bool written = ::write(fd, archive.data(), archive.size()) == static_cast<ssize_t>(archive.size());
+  ::close(fd);
+  auto file = FileHandle::open_for_reading(path);
+  ::unlink(path);  // the open file stays readable
+  if (!written || !file) return std::nullopt;
+  auto source = FileZipSource::open(std::move(*file));
+  if (!source) return std::nullopt;
+  return std::move(*source);
+}
+
 TEST(ZipReader, ReadsFromAFile) {
   std::string archive;
   StringZipSink sink(archive);
@@ -388,14 +403,7 @@ TEST(ZipReader, ReadsFromAFile) {
   ASSERT_TRUE(w.start_entry("big.bin"));
   ASSERT_TRUE(w.write_entry_data(big));
   ASSERT_TRUE(w.finish());
-  char path[] = "/tmp/tavro_zip_reader_XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, archive.data(), archive.size()), static_cast<ssize_t>(archive.size()));
-  ::close(fd);
-  auto file = FileHandle::open_for_reading(path);
-  ASSERT_TRUE(file);
-  auto src = FileZipSource::open(std::move(*file));
+  auto src = archive_in_a_file(archive);
   ASSERT_TRUE(src);
   auto zip = ZipReader::open(*src);
   ASSERT_TRUE(zip);
@@ -403,7 +411,24 @@ TEST(ZipReader, ReadsFromAFile) {
   auto r = zip->read(0, *zip->locate(0), kNoCap, out);
   ASSERT_TRUE(r);
   EXPECT_EQ(out.view(), big);
-  ::unlink(path);
+}
+
+// The names are views into the directory: that of the source in memory, or the copy the
+// reader keeps of a file's, or the names it decoded; each outlives a move of the reader.
+TEST(ZipReader, NamesReadFromAFileAreThoseReadFromMemory) {
+  const std::string archive =
+      build_zip({{"word/document.xml", "a"}, {"caf\x82", "b", 0}, {"x", "c"}, {"caf\x82", "d", 0}});
+  auto file_source = archive_in_a_file(archive);
+  ASSERT_TRUE(file_source);
+  MemoryZipSource memory_source(archive);
+  for (ZipSource* source : {static_cast<ZipSource*>(&*file_source), static_cast<ZipSource*>(&memory_source)}) {
+    auto opened = ZipReader::open(*source);
+    ASSERT_TRUE(opened);
+    ZipReader zip = std::move(*opened);
+    std::string names;
+    for (const ZipEntry& e : zip.entries()) names.append(e.name).append(";");
+    EXPECT_EQ(names, "word/document.xml;caf\xc3\xa9;x;caf\xc3\xa9;");
+  }
 }
 
 }  // namespace zip_reader_test

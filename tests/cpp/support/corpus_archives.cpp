@@ -80,7 +80,7 @@ std::optional<std::vector<ArchiveEntry>> read_archive_entries(std::string_view a
     GrowableBytes data;
     auto read = zip->read(i, *at, kMaxEntryBytes, data);
     if (!read || *read != opc::ZipReadOutcome::Complete) return std::nullopt;
-    entries.push_back(ArchiveEntry{zip->entries()[i].name, std::string(data.view())});
+    entries.push_back(ArchiveEntry{std::string(zip->entries()[i].name), std::string(data.view())});
   }
   return entries;
 }

@@ -255,6 +255,31 @@ TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
   ASSERT_EQ(read->styles->styles.size(), 1u);
 }
 
+// The open finds a part by its key as opc::part_data does, the smallest stored name of
+// a key winning, whatever other names sort around it.
+TEST(LoadDocument, FindsAPartAsThePackageLookupDoes) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"/word/styles.xml"},
+      {"/word/Styles.xml", "/word/styles.xml"},
+      {"/word/styles.xml", "/WORD/STYLES.XML", "/word/Styles.xml"},
+      {"/word//styles.xml", "/word/styles.xml"},
+      {"/word/./Styles.xml", "/word/styles.xml", "/word/styles.xm", "/word/styles.xmll"},
+      {"/word/styles.xml", "/a/../word/styles.xml", "/Word/styles.xml", "/word/styles.xml/"},
+  };
+  for (const auto& names : cases) {
+    opc::Package package = minimal_word_package();
+    add_main_relationship(package, relationship("rId1", kStylesRelationshipType, "styles.xml"));
+    for (size_t i = 0; i < names.size(); ++i)
+      package.parts.emplace(names[i], word_part_xml("styles", "<w:style w:styleId=\"S" + std::to_string(i) + "\"/>"));
+    const std::string expected(*opc::part_data(package, "/word/styles.xml"));
+    auto doc = load_document_from_package(std::move(package));
+    ASSERT_TRUE(doc) << error_text(doc.error());
+    ASSERT_EQ(doc->styles->styles.size(), 1u);
+    EXPECT_NE(expected.find("\"" + doc->styles->styles[0].style_id + "\""), std::string::npos)
+        << names.size() << " names, from " << names.front();
+  }
+}
+
 TEST(LoadDocument, UnreadableOptionalPartsKeepTheirBytes) {
   opc::Package package = minimal_word_package();
   const std::string broken = "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><x></y>";
