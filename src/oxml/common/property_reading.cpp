@@ -273,7 +273,7 @@ Result<void, xml::OxmlError> WordValChild::keep_extra_attributes(std::vector<Mod
                                                                  const std::vector<NamespaceBinding>& bindings) const {
   if (keeps_nothing_) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, extra_attributes(tag, prefixes, bindings));
-  merge_modelled_child_attributes(list, slot, extra);
+  merge_modelled_child_attributes(list, slot, std::move(extra));
   return Ok{};
 }
 

@@ -2,38 +2,67 @@
 #include "oxml/common/retained_child.h"
 
 #include <cassert>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 namespace tavro::oxml {
 
-void merge_extra_attributes(std::vector<ExtraAttribute>& into,
-                            const std::vector<ExtraAttribute>& attributes) {
+namespace {
+
+// The merges below for attributes lent or given: given ones are moved into place.
+template <class Attributes>
+void merge_extra_attributes_from(std::vector<ExtraAttribute>& into, Attributes&& attributes) {
   // Indexed by name so that merging stays linear however many attributes a hostile
-  // element carries.
+  // element carries. The index holds copies of the names, so an attribute may be
+  // moved once it is indexed.
   std::unordered_map<std::string, size_t> index;
   index.reserve(into.size() + attributes.size());
   for (size_t i = 0; i < into.size(); ++i) index.emplace(into[i].name, i);
-  for (const ExtraAttribute& a : attributes) {
+  for (auto& a : attributes) {
     auto [it, inserted] = index.emplace(a.name, into.size());
-    if (inserted) {
-      into.push_back(a);
+    if constexpr (std::is_lvalue_reference_v<Attributes>) {
+      if (inserted) {
+        into.push_back(a);
+      } else {
+        into[it->second] = a;
+      }
+    } else if (inserted) {
+      into.push_back(std::move(a));
     } else {
-      into[it->second] = a;
+      into[it->second] = std::move(a);
     }
   }
 }
 
-void merge_modelled_child_attributes(std::vector<ModelledChildAttributes>& list, uint8_t slot,
-                                     const std::vector<ExtraAttribute>& attributes) {
+template <class Attributes>
+void merge_modelled_child_attributes_from(std::vector<ModelledChildAttributes>& list, uint8_t slot,
+                                          Attributes&& attributes) {
   if (attributes.empty()) return;
   for (ModelledChildAttributes& entry : list) {
     if (entry.slot == slot) {
-      merge_extra_attributes(entry.attributes, attributes);
+      merge_extra_attributes_from(entry.attributes, std::forward<Attributes>(attributes));
       return;
     }
   }
-  list.push_back(ModelledChildAttributes{slot, attributes});
+  list.push_back(ModelledChildAttributes{slot, std::forward<Attributes>(attributes)});
+}
+
+}  // namespace
+
+void merge_extra_attributes(std::vector<ExtraAttribute>& into,
+                            const std::vector<ExtraAttribute>& attributes) {
+  merge_extra_attributes_from(into, attributes);
+}
+
+void merge_modelled_child_attributes(std::vector<ModelledChildAttributes>& list, uint8_t slot,
+                                     const std::vector<ExtraAttribute>& attributes) {
+  merge_modelled_child_attributes_from(list, slot, attributes);
+}
+
+void merge_modelled_child_attributes(std::vector<ModelledChildAttributes>& list, uint8_t slot,
+                                     std::vector<ExtraAttribute>&& attributes) {
+  merge_modelled_child_attributes_from(list, slot, std::move(attributes));
 }
 
 const std::vector<ExtraAttribute>* find_modelled_child_attributes(

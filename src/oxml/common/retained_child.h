@@ -69,6 +69,9 @@ struct ModelledChildAttributes {
 // Nothing happens when `attributes` is empty.
 void merge_modelled_child_attributes(std::vector<ModelledChildAttributes>& list, uint8_t slot,
                                      const std::vector<ExtraAttribute>& attributes);
+// The same, moving the attributes given into the list.
+void merge_modelled_child_attributes(std::vector<ModelledChildAttributes>& list, uint8_t slot,
+                                     std::vector<ExtraAttribute>&& attributes);
 
 // The extra attributes kept for `slot`, or nullptr.
 const std::vector<ExtraAttribute>* find_modelled_child_attributes(

@@ -126,7 +126,12 @@ bool is_word_qname(std::string_view qname, std::string_view local_name, const Wo
   size_t colon = 0;
   while (colon < qname.size() && qname[colon] != ':') ++colon;
   if (colon == qname.size()) return qname == local_name && has_word_entry(scope, "");
-  if (qname.substr(colon + 1) != local_name) return false;
+  // The local name too, byte by byte in place: most tests made are of another name,
+  // told by its length or first bytes.
+  const size_t local_size = qname.size() - colon - 1;
+  if (local_size != local_name.size()) return false;
+  for (size_t i = 0; i < local_size; ++i)
+    if (qname[colon + 1 + i] != local_name[i]) return false;
   return has_word_entry(scope, qname.substr(0, colon));
 }
 
@@ -260,7 +265,11 @@ std::vector<NamespaceBinding> collect_recorded_bindings(const WordPrefixScope& s
 
 Result<WordPrefixScope, xml::OxmlError> collect_word_namespace_prefixes(std::string_view tag,
                                                                        const WordPrefixScope& parent) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, tag_declarations(tag));
+  // Nearly every property child declares nothing: its list is the parent's, shared,
+  // with no list of declarations made and dropped on the way.
+  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
+  if (known_to_declare_nothing(memo, tag)) return parent;
+  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, walk_declarations(memo, tag));
   WordPrefixScope prefixes = parent;
   if (declarations.empty()) return prefixes;
   // A Word prefix list has no records; a record in it is left alone, as the one-by-one

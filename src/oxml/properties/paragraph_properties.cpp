@@ -150,7 +150,7 @@ class ParagraphPropertiesReader {
   Result<void, xml::OxmlError> keep_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot,
                                            std::initializer_list<std::string_view> named) {
     TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(tag, child, bindings_, named));
-    merge_modelled_child_attributes(rec_.extra_attributes, slot, extra);
+    merge_modelled_child_attributes(rec_.extra_attributes, slot, std::move(extra));
     return Ok{};
   }
 

@@ -122,7 +122,7 @@ class RunPropertiesReader {
                                             detail::UntypedWordAttributes& untyped,
                                             std::initializer_list<std::string_view> named) {
     TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, untyped.collected(tag, child, bindings_, named));
-    merge_modelled_child_attributes(rec_.extra_attributes, slot, extra);
+    merge_modelled_child_attributes(rec_.extra_attributes, slot, std::move(extra));
     return Ok{};
   }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace tavro::oxml {
 namespace retained_child_test {
 
@@ -39,6 +43,35 @@ TEST(RetainedChild, ModelledChildAttributesMerge) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].attributes, (std::vector<ExtraAttribute>{{"w:a", "1", true}, {"w:b", "3", true}, {"w:c", "4", true}}));
   EXPECT_EQ(find_modelled_child_attributes(list, 22), nullptr);
+}
+
+// Attributes given are moved into the list, lent ones copied: both leave the same list,
+// whether the slot is new or held, a name repeats within one merge or across merges,
+// and a name or value is too long to be held inline.
+TEST(RetainedChild, GivenAttributesMergeAsLentOnes) {
+  const std::string long_value(40, 'v');
+  const std::string long_name = "w14:" + std::string(30, 'n');
+  using Merge = std::pair<uint8_t, std::vector<ExtraAttribute>>;
+  const std::vector<std::vector<Merge>> cases = {
+      {{21, {{"w:a", "1", true}}}},
+      {{21, {{"w:a", "1", true}, {"w:b", "2", true}}}, {21, {{"w:b", "3", true}, {"w:c", "4", true}}}},
+      {{21, {{"w:a", "1", true}, {"w:a", "2", true}}}},
+      {{21, {{"w:a", "1", true}}}, {22, {{"w:a", "2", true}}}, {21, {{"w:a", "3", true}, {"w:a", "4", true}}}},
+      {{3, {{long_name, long_value, false}, {"w:x", long_value, true}}},
+       {3, {{long_name, "short", false}, {long_name, long_value, false}, {"xmlns:w14", "urn:x", false}}}},
+      {{3, {}}, {3, {{"w:a", "", true}}}, {4, {}}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<ModelledChildAttributes> lent;
+    std::vector<ModelledChildAttributes> given;
+    for (const auto& [slot, attributes] : cases[i]) {
+      merge_modelled_child_attributes(lent, slot, attributes);
+      std::vector<ExtraAttribute> copy = attributes;
+      merge_modelled_child_attributes(given, slot, std::move(copy));
+    }
+    EXPECT_EQ(given, lent);
+  }
 }
 
 }  // namespace retained_child_test

@@ -143,6 +143,27 @@ TEST(CollectWordNamespacePrefixes, WritesNoRecords) {
   EXPECT_EQ(*prefixes, (WordPrefixScope{"x", "v", ""}));
 }
 
+// A child that declares nothing keeps its parent's list, shared, whether the memo or
+// the walk tells so; its faults are reported as the walk finds them.
+TEST(CollectWordNamespacePrefixes, PlainChildSharesItsParentsList) {
+  const WordPrefixScope parent{"w", "x"};
+  const std::vector<std::string> plain = {"w:b", "w:sz w:val=\"24\"", "w:rFonts w:ascii=\"A&amp;B\" w:hint=\"eastAsia\""};
+  for (const bool memo_off : {false, true}) {
+    std::optional<detail::TagAttributeMemo::Off> off;
+    if (memo_off) off.emplace();
+    for (const std::string& tag : plain) {
+      SCOPED_TRACE(tag);
+      for (int reading = 0; reading < 2; ++reading) {
+        auto prefixes = collect_word_namespace_prefixes(tag, parent);
+        ASSERT_TRUE(prefixes.ok());
+        EXPECT_TRUE(prefixes->shares_entries_with(parent));
+      }
+    }
+    EXPECT_FALSE(collect_word_namespace_prefixes("w:b w:val=\"1\" w:val=\"2\"", parent).ok());
+    EXPECT_FALSE(collect_word_namespace_prefixes("w:b w:val=1", parent).ok());
+  }
+}
+
 // Copies share their entries until one changes; a change never shows in another copy,
 // whichever side makes it and whatever the change is.
 TEST(WordPrefixScope, CopiesChangeApart) {
