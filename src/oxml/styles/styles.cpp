@@ -1113,9 +1113,7 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
       // Read from its own copy, which is kept for writing it back unchanged.
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
       // The last one is kept; an error ends the whole read, so the model is not seen half read.
-      // Each member given, so that only their flags are set: emplace() would
-      // value-initialise the record, zeroing all 11 KB of it first.
-      CT_DocDefaults& d = out_.doc_defaults.emplace(std::nullopt, std::nullopt, std::nullopt);
+      CT_DocDefaults& d = out_.doc_defaults.emplace();
       TAVRO_TRY(read_doc_defaults_text(raw, scope_, d));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
       if (!defaults_counted_) ++modelled_;
