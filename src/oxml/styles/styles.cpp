@@ -964,12 +964,11 @@ constexpr size_t kMaxReservedStyles = 4096;
 // Room for the styles of the part: the count of "<w:style" in it, near the count of
 // styles for parts that use the usual prefix; merely a reservation either way.
 size_t estimated_style_count(std::string_view bytes) {
-  constexpr size_t kMaxReserved = kMaxReservedStyles;
   constexpr std::string_view kTag = kStyleTag;
   size_t n = 0;
   size_t at = 0;
 #if defined(TAVRO_AVX2_TARGET)
-  if (have_avx2()) at = count_style_tags_avx2(bytes, at, kMaxReserved, n);
+  if (have_avx2()) at = count_style_tags_avx2(bytes, at, kMaxReservedStyles, n);
 #endif
 #if defined(__SSE2__)
   // Sixteen places at a time, each tried by three of its bytes ('<', 's' and 'e'), and
@@ -979,7 +978,7 @@ size_t estimated_style_count(std::string_view bytes) {
   const __m128i lt = _mm_set1_epi8('<');
   const __m128i s_ = _mm_set1_epi8('s');
   const __m128i e_ = _mm_set1_epi8('e');
-  for (; at + 16 + kTag.size() <= bytes.size() && n < kMaxReserved; at += 16) {
+  for (; at + 16 + kTag.size() <= bytes.size() && n < kMaxReservedStyles; at += 16) {
     const auto load = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at + k)); };
     const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(load(0), lt),
                                       _mm_and_si128(_mm_cmpeq_epi8(load(3), s_), _mm_cmpeq_epi8(load(7), e_)));
@@ -988,9 +987,9 @@ size_t estimated_style_count(std::string_view bytes) {
     }
   }
 #endif
-  for (at = bytes.find(kTag, at); at != std::string_view::npos && n < kMaxReserved; at = bytes.find(kTag, at + 8))
+  for (at = bytes.find(kTag, at); at != std::string_view::npos && n < kMaxReservedStyles; at = bytes.find(kTag, at + 8))
     ++n;
-  return std::min(n, kMaxReserved);
+  return std::min(n, kMaxReservedStyles);
 }
 
 // estimated_style_count of each piece of the part: of the bytes from `from` to the first

@@ -18,6 +18,7 @@
 
 #include "core/result.h"
 #include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -30,11 +31,7 @@ namespace tavro::oxml::detail {
 // The bytes of a start or empty-element tag's content past its name (its first
 // whitespace on, as xml::Event::raw_attributes gives them): all that the tag's scope
 // and its attributes are read from.
-inline std::string_view past_tag_name(std::string_view tag) {
-  size_t n = 0;
-  while (n < tag.size() && !xml::is_xml_space(tag[n])) ++n;
-  return tag.substr(n);
-}
+inline std::string_view past_tag_name(std::string_view tag) { return tag.substr(tag_name_size(tag)); }
 
 // `take_edge(ev, local, child_scope)` returns Result<bool, xml::OxmlError>: true when the
 // edge is modelled, false to keep the child whole. `repeats(tag)`: true only for a tag
