@@ -48,8 +48,7 @@ size_t rounded_block_bytes(size_t bytes) {
 
 void* heap_block(size_t bytes) {
   if (bytes > SIZE_MAX - 2 * sizeof(BlockHeader)) throw std::bad_alloc();
-  void* raw = std::malloc(bytes + sizeof(BlockHeader));
-  if (raw == nullptr) throw std::bad_alloc();
+  void* raw = ::operator new(bytes + sizeof(BlockHeader));
   *static_cast<BlockHeader*>(raw) = nullptr;
   return static_cast<unsigned char*>(raw) + sizeof(BlockHeader);
 }
@@ -63,7 +62,7 @@ void release_chunk(BlockChunk* chunk, size_t count) noexcept {
     block_chunks_alive.fetch_sub(1, std::memory_order_relaxed);
     block_chunk_bytes_alive.fetch_sub(chunk->bytes, std::memory_order_relaxed);
     chunk->~BlockChunk();
-    std::free(chunk);
+    ::operator delete(chunk);
   }
 }
 
@@ -81,7 +80,7 @@ void free_block(void* block) noexcept {
   if (block == nullptr) return;
   BlockChunk* chunk = header_of(block);
   if (chunk == nullptr) {
-    std::free(static_cast<unsigned char*>(block) - sizeof(BlockHeader));
+    ::operator delete(static_cast<unsigned char*>(block) - sizeof(BlockHeader));
     return;
   }
   release_chunk(chunk, 1);
@@ -119,8 +118,7 @@ void* BlockStore::take(size_t bytes) {
     drop_chunk();
     const size_t size = next_chunk_bytes_;
     next_chunk_bytes_ = std::min(2 * size, kChunkBytes);
-    void* raw = std::malloc(size);
-    if (raw == nullptr) throw std::bad_alloc();
+    void* raw = ::operator new(size);
     chunk_ = ::new (raw) BlockChunk(size);
     block_chunks_alive.fetch_add(1, std::memory_order_relaxed);
     block_chunk_bytes_alive.fetch_add(size, std::memory_order_relaxed);

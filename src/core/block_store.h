@@ -11,7 +11,10 @@
 // holds little). Each chunk counts its live blocks (atomically: a block may be freed on any
 // thread) and goes back to the heap when the last one is freed and no store hands out
 // from it any more. Outside a store, and for blocks above kLargestStoredBlock, blocks
-// come from the heap. free_block takes either kind, so blocks may move between
+// come from the heap. Chunks and heap blocks are taken with operator new, so that the
+// module's own allocator serves them like the rest of the model (glibc's malloc, which
+// finds kilobyte chunks past its per-thread cache, cost a small document's open a few
+// per cent in them). free_block takes either kind, so blocks may move between
 // documents, be copied or outlive the store that made them with no ownership rules.
 //
 // Each block carries one word in front (its chunk, or none for a heap block). A block
