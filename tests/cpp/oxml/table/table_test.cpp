@@ -132,9 +132,10 @@ TEST(ReadTable, ContainerTagAttributesAreKept) {
                       " tc(pr[attributes[w:rsidR=00C1(w)]])))");
 }
 
-// A cell's first paragraph is read where it stays; one after it is read aside and moved.
-// A content control in the first paragraph holds a table with several paragraphs in a cell,
-// whose walk grows the lists the outer walk keeps: both places give the same paragraph.
+// A cell's paragraphs are read where they stay: the first in the cell, one after it on
+// the walk's list of blocks. A content control in the paragraph holds a table with several
+// paragraphs in a cell, whose walk grows the lists the outer walk keeps: both places give
+// the same paragraph.
 TEST(ReadTable, ACellsFirstParagraphReadsAsOneAfterIt) {
   const std::string paragraph =
       "<w:p w:rsidR=\"00AB\"><w:r><w:t>a</w:t></w:r><w:sdt><w:sdtContent><w:tbl><w:tr>"
@@ -152,6 +153,46 @@ TEST(ReadTable, ACellsFirstParagraphReadsAsOneAfterIt) {
   EXPECT_EQ(in_place, std::get<CT_P>(b[1]));
   EXPECT_EQ(in_place.runs.size(), 2u);
   EXPECT_EQ(in_place.content_controls.size(), 1u);
+}
+
+// Open rows, cells and nested tables are read where they stand on the walk's lists while
+// what is read inside them adds many more items after them, and each still reads whole:
+// a nested table as a cell's second block, with rows of many cells of two paragraphs,
+// and a cell's first paragraph whose content control holds such a table too.
+TEST(ReadTable, OpenItemsHoldWhileInnerReadsAddMany) {
+  std::string inner_rows;
+  std::string inner_dump;
+  for (int r = 0; r < 3; ++r) {
+    inner_rows += "<w:tr>";
+    inner_dump += r == 0 ? "tr(" : " tr(";
+    for (int c = 0; c < 45; ++c) {
+      inner_rows += "<w:tc><w:p/><w:p/></w:tc>";
+      inner_dump += c == 0 ? "tc(p p)" : " tc(p p)";
+    }
+    inner_rows += "</w:tr>";
+    inner_dump += ")";
+  }
+  const std::string inner = str_cat({"<w:tbl>", inner_rows, "</w:tbl>"});
+  auto t = read_at(table(str_cat({"<w:tr><w:tc><w:p/>", inner, "<w:p/><w:p/></w:tc><w:tc/></w:tr><w:tr><w:tc>",
+                                  inner, "</w:tc></w:tr>"})),
+                   0);
+  ASSERT_TRUE(t.ok()) << t.error().to_string();
+  EXPECT_EQ(dump(*t), str_cat({"tbl(tr(tc(p tbl(", inner_dump, ") p p) tc(p)) tr(tc(tbl(", inner_dump, "))))"}));
+
+  const std::string paragraph =
+      str_cat({"<w:p><w:r><w:t>a</w:t></w:r><w:sdt><w:sdtContent>", inner, "</w:sdtContent></w:sdt></w:p>"});
+  auto in_control = read_at(table(str_cat({"<w:tr><w:tc>", paragraph, "<w:p/></w:tc><w:tc><w:p/>", paragraph,
+                                           "</w:tc></w:tr>"})),
+                            0);
+  ASSERT_TRUE(in_control.ok()) << in_control.error().to_string();
+  const auto& cells = in_control->rows[0].cells;
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_EQ(cells[0].content.size(), 2u);
+  ASSERT_EQ(cells[1].content.size(), 2u);
+  const CT_P& first = std::get<CT_P>(cells[0].content[0]);
+  EXPECT_EQ(first, std::get<CT_P>(cells[1].content[1]));
+  EXPECT_EQ(first.content_controls.size(), 1u);
+  EXPECT_EQ(std::get<CT_P>(cells[0].content[1]), CT_P{});
 }
 
 TEST(ReadTable, Errors) {
