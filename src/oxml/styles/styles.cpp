@@ -1205,7 +1205,14 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
       // Read from its own copy, which is kept for writing it back unchanged.
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
       // The last one is kept; an error ends the whole read, so the model is not seen half read.
-      CT_DocDefaults& d = out_.doc_defaults.emplace();
+      // Made from members constructed empty: emplace() value-initialises the record, and
+      // GCC zeroes all 11 KB of it first, as it does for an aggregate initialised from
+      // an empty list or std::nullopt.
+      std::optional<CT_RPr> no_run;
+      std::optional<CT_PPr> no_paragraph;
+      std::optional<DocDefaultsSource> no_source;
+      CT_DocDefaults& d = out_.doc_defaults.emplace(
+          CT_DocDefaults{std::move(no_run), std::move(no_paragraph), std::move(no_source)});
       TAVRO_TRY(read_doc_defaults_text(raw, scope_, d));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
       if (!defaults_counted_) ++modelled_;
