@@ -112,6 +112,15 @@ const RankName* rank_candidate(std::string_view local) {
   return i == 0 ? nullptr : &kRanks[i - 1];
 }
 
+// The rank of a child whose prefix is a Word prefix, by its local name.
+uint8_t word_child_rank(std::string_view local) {
+  if (local.empty()) return style_rank::kOther;
+  const RankName* r = rank_candidate(local);
+  if (r == nullptr || r->local.size() != local.size() || std::memcmp(r->local.data(), local.data(), local.size()) != 0)
+    return style_rank::kOther;
+  return r->rank;
+}
+
 // A scalar child's value, typed; none when the child gives no usable value.
 struct ScalarValue {
   std::optional<std::string> text;
@@ -220,6 +229,48 @@ void set_scalar(CT_Style& s, const detail::StyleScalar& scalar, ScalarValue v) {
   } else {
     s.priority = v.number;
   }
+}
+
+// An empty child written <w:x/> or <w:x w:val="V"/>, V as it stands: its attribute walk
+// meets nothing but that w:val and cannot fail, and the tag declares nothing.
+struct PlainEmptyChild {
+  bool plain = false;
+  std::optional<std::string_view> val;  // V, for the second form
+};
+PlainEmptyChild plain_empty_child(const xml::Event& ev) {
+  PlainEmptyChild c;
+  if (!ev.is_empty()) return c;
+  if (detail::names_no_attribute(ev.content, ev.name.size())) {
+    c.plain = true;
+  } else if ((c.val = detail::sole_plain_val(ev.content, ev.name.size()))) {
+    c.plain = true;
+  }
+  return c;
+}
+
+// A plain empty scalar child under a scope where w is a Word prefix, set straight into
+// `s`: what read_empty_scalar and set_scalar make of it, without a value carried between
+// them. False, with `s` untouched, for a value that gives nothing usable, which the
+// general reading keeps as read.
+bool set_plain_scalar(CT_Style& s, const detail::StyleScalar& scalar, std::optional<std::string_view> val) {
+  if (scalar.toggle != nullptr) {
+    const std::optional<bool> on = val ? parse_on_off_token(*val) : std::optional<bool>(true);
+    if (!on) return false;
+    s.*scalar.toggle = on;
+  } else if (scalar.text == nullptr) {
+    const std::optional<uint32_t> number = val ? parse_style_priority(*val) : std::nullopt;
+    if (!number) return false;
+    s.priority = number;
+  } else {
+    if (!val) return false;
+    std::optional<std::string>& text = s.*scalar.text;
+    if (text) {
+      text->assign(*val);
+    } else {
+      text.emplace(*val);
+    }
+  }
+  return true;
 }
 
 // The bindings a kept fragment is completed with: those in scope but the canonical w
@@ -473,16 +524,28 @@ Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader,
 
 // Walks the reader through the element whose start tag `start` it has just delivered as
 // capture_element_as_raw_xml does (the same reads, so the same errors; the end of input
-// ends it too), copying nothing.
-Result<void, xml::OxmlError> read_through_element(xml::Reader& reader, const xml::Event& start) {
+// ends it too), copying nothing. True when the walk shows that the capture is the
+// element's bytes as they stand: its events are tags alone, each beginning where the one
+// before it ended (so trimming dropped nothing between them), and no end tag has a blank
+// before its '>'. A kept element such as w:latentStyles is then copied without a second
+// look at its bytes; false only means that copy_read_element looks.
+Result<bool, xml::OxmlError> read_through_element(xml::Reader& reader, const xml::Event& start) {
+  const std::string_view input = reader.input();
   size_t depth = 1;
+  bool as_is = !reader.settings().expand_empty_elements;
+  size_t at = start.end;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return Ok{};
-    if (ev.kind == xml::EventKind::Start && ev.name == start.name) {
-      ++depth;
-    } else if (ev.kind == xml::EventKind::End && ev.content == start.name && --depth == 0) {
-      return Ok{};
+    if (ev.is_eof()) return false;
+    as_is = as_is && ev.begin == at;
+    at = ev.end;
+    if (ev.kind == xml::EventKind::Start) {
+      if (ev.name == start.name) ++depth;
+    } else if (ev.kind == xml::EventKind::End) {
+      as_is = as_is && ev.end - ev.begin == ev.content.size() + 3 && !xml::is_xml_space(input[ev.end - 2]);
+      if (ev.content == start.name && --depth == 0) return as_is;
+    } else if (ev.kind != xml::EventKind::Empty) {
+      as_is = false;
     }
   }
 }
@@ -501,8 +564,12 @@ Result<std::string, xml::OxmlError> capture_from_part(xml::Reader& reader, const
   if (start.end < input.size() && xml::is_xml_space(input[start.end])) {
     TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, start));
   } else {
-    TAVRO_TRY(read_through_element(reader, start));
-    TAVRO_ASSIGN_OR_RETURN(raw, copy_read_element(reader, start.begin));
+    TAVRO_ASSIGN_OR_RETURN(const bool as_is, read_through_element(reader, start));
+    if (as_is) {
+      raw.assign(input.substr(start.begin, reader.offset() - start.begin));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(raw, copy_read_element(reader, start.begin));
+    }
   }
   return detail::complete_fragment(std::move(raw), bindings);
 }
@@ -642,22 +709,30 @@ class OverrideMemo {
 Result<TableStyleOverrideContent, xml::OxmlError> read_override_content_in_place(xml::Reader& reader,
                                                                                 const WordPrefixScope& scope) {
   TableStyleOverrideContent c;
-  // Scopes of the open elements, the override's first; an explicit stack, as deep as
-  // the reader allows.
-  std::vector<WordPrefixScope> open{scope};
+  // How many elements are open inside the override, and the scopes of those whose tags
+  // changed the scope, innermost last, with the depth each opened at: an explicit stack,
+  // as deep as the reader allows, that holds nothing while no tag declares (as a rule).
+  struct Declared {
+    size_t depth;
+    WordPrefixScope scope;
+  };
+  std::vector<Declared> declared;
+  size_t depth = 0;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) return c;
     if (ev.is_end()) {
-      if (open.size() == 1) return c;  // the override's own
-      open.pop_back();
+      if (depth == 0) return c;  // the override's own
+      if (!declared.empty() && declared.back().depth == depth) declared.pop_back();
+      --depth;
       continue;
     }
     if (!ev.is_start()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
+    const WordPrefixScope& outer = declared.empty() ? scope : declared.back().scope;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, outer));
     if (is_word_qname(ev.name, "pPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, detail::read_interned<CT_PPr>(reader, ev, open.back(), {}, [&] {
-                               return read_paragraph_properties_element(reader, ev, open.back());
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, detail::read_interned<CT_PPr>(reader, ev, outer, {}, [&] {
+                               return read_paragraph_properties_element(reader, ev, outer);
                              }));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
       TAVRO_ASSIGN_OR_RETURN(c.table_properties, detail::read_interned<CT_TblPr>(reader, ev, inner, {}, [&] {
@@ -668,7 +743,8 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_override_content_in_place
                                return read_table_cell_properties(reader, inner, {});
                              }));
     } else {
-      open.push_back(std::move(inner));
+      ++depth;
+      if (!inner.shares_entries_with(outer)) declared.push_back(Declared{depth, std::move(inner)});
     }
   }
 }
@@ -784,15 +860,29 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   if (!plain) own_bindings = fragment_bindings(scope);
   const std::vector<NamespaceBinding>& bindings = plain ? parent.bindings : own_bindings;
   uint32_t next_position = 0;
+  // Most children are scalars named under w: where w is a Word prefix, they are told by
+  // their local name alone.
+  const bool w_is_word = scope.has_word_entry("w");
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) return Ok{};
     if (ev.is_end() && xml::local_name(ev.name) == "style") return Ok{};
     if (!ev.is_tag()) continue;
+    const PlainEmptyChild plain_child = plain_empty_child(ev);
+    if (plain_child.plain && w_is_word && ev.name.size() > 2 && ev.name[0] == 'w' && ev.name[1] == ':') {
+      const uint8_t rank = word_child_rank(ev.name.substr(2));
+      const detail::StyleScalar* const scalar = detail::find_style_scalar(rank);
+      if (scalar != nullptr && set_plain_scalar(s, *scalar, plain_child.val)) {
+        const StyleChildPosition here{next_position++};
+        if (!s.modelled_positions[rank].index) s.modelled_positions[rank] = here;
+        continue;
+      }
+    }
     // A child that declares nothing reads under the style's scope. Its attributes are
     // checked all the same: by the scalar read of an empty scalar child, which walks
-    // them anyway, and by the scope's own walk otherwise.
-    const bool inherits = declares_nothing(ev.content);
+    // them anyway, and by the scope's own walk otherwise; a plain empty child has
+    // nothing there to check.
+    const bool inherits = plain_child.plain || declares_nothing(ev.content);
     WordPrefixScope own_scope;
     if (!inherits) {
       TAVRO_ASSIGN_OR_RETURN(own_scope, extend_namespace_scope(ev.content, scope));
@@ -800,7 +890,8 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     const WordPrefixScope& child = inherits ? scope : own_scope;
     const uint8_t rank = style_child_rank(ev.name, child);
     const detail::StyleScalar* const scalar = detail::find_style_scalar(rank);
-    if (inherits && (scalar == nullptr || ev.is_start())) TAVRO_TRY(extend_namespace_scope(ev.content, scope));
+    if (inherits && !plain_child.plain && (scalar == nullptr || ev.is_start()))
+      TAVRO_TRY(extend_namespace_scope(ev.content, scope));
     const StyleChildPosition here{next_position++};
     const auto retain = [&](std::string raw) { s.retained_children.push_back({rank, std::move(raw), here}); };
     const auto modelled_here = [&] {
@@ -1094,7 +1185,7 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
     }
     if (!ev.is_tag()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope tag_scope, extend_namespace_scope(ev.content, scope_));
-    if (ev.is_start() && is_word_qname(ev.name, "styles", tag_scope) && !in_root_) {
+    if (!in_root_ && ev.is_start() && is_word_qname(ev.name, "styles", tag_scope)) {
       scope_ = std::move(tag_scope);
       parent_.scope = nullptr;
       kept_bindings_scope_ = nullptr;
@@ -1104,7 +1195,9 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
       if (stop == kToRoot) return Ended::AtRoot;
       continue;
     }
-    if (is_word_qname(ev.name, "docDefaults", tag_scope)) {
+    // Styles are most of the children: their name is looked at first.
+    const bool is_style = is_word_qname(ev.name, "style", tag_scope);
+    if (!is_style && is_word_qname(ev.name, "docDefaults", tag_scope)) {
       if (piece_) {
         defaults_met_ = true;
         return Ended::PastStop;
@@ -1112,12 +1205,19 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
       // Read from its own copy, which is kept for writing it back unchanged.
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
       // The last one is kept; an error ends the whole read, so the model is not seen half read.
-      CT_DocDefaults& d = out_.doc_defaults.emplace();
+      // Made from members constructed empty: emplace() value-initialises the record, and
+      // GCC zeroes all 11 KB of it first, as it does for an aggregate initialised from
+      // an empty list or std::nullopt.
+      std::optional<CT_RPr> no_run;
+      std::optional<CT_PPr> no_paragraph;
+      std::optional<DocDefaultsSource> no_source;
+      CT_DocDefaults& d = out_.doc_defaults.emplace(
+          CT_DocDefaults{std::move(no_run), std::move(no_paragraph), std::move(no_source)});
       TAVRO_TRY(read_doc_defaults_text(raw, scope_, d));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
       if (!defaults_counted_) ++modelled_;
       defaults_counted_ = true;
-    } else if (is_word_qname(ev.name, "style", tag_scope)) {
+    } else if (is_style) {
       if (parent_.scope != &scope_) {
         parent_.scope = &scope_;
         parent_.bindings = bindings_of_scope();
@@ -1170,8 +1270,45 @@ namespace detail {
 // the first walk reports those it meets first: a tag the collection fails on, or one
 // whose list cannot tell the first walk's answer (a declaration that answers to the
 // name), is read by the two walks as before.
+//
+// A tag the scope's reading has just left in the memo, read by the quick scan, has its
+// attributes there as they stand: they are taken from it, as read_style takes a style's,
+// without the list the collection builds and thins out. A value that does not decode
+// sends the tag to the walks, so that they report it.
 Result<void, xml::OxmlError> read_override_attributes(std::string_view tag, const WordPrefixScope& scope,
                                                       CT_TblStylePr& o) {
+  const TagAttributeMemo::Hit* hit = TagAttributeMemo::for_thread().find(tag);
+  if (hit != nullptr && hit->plain()) {
+    std::optional<std::string> type;
+    std::vector<ExtraAttribute> extra;
+    bool decoded_all = true;
+    std::string decoded;
+    for (size_t i = 0; i < hit->size() && decoded_all; ++i) {
+      const TagAttributeMemo::Span& span = hit->span(i);
+      const std::string_view name(tag.data() + span.name_at, span.name_size);
+      const bool word = span.colon != TagAttributeMemo::kNoColon && is_word_prefix(name.substr(0, span.colon), scope);
+      std::string_view value(tag.data() + span.value_at, span.value_size);
+      if (!span.value_as_is) {
+        Result<std::string, xml::OxmlError> d = decode_attribute_value(value);
+        if (!d) {
+          decoded_all = false;
+          break;
+        }
+        decoded = std::move(*d);
+        value = decoded;
+      }
+      if (word && xml::local_name(name) == "type") {
+        if (!type) type.emplace(value);
+      } else {
+        extra.push_back(ExtraAttribute{name, value, word});
+      }
+    }
+    if (decoded_all) {
+      o.override_type = type ? std::move(*type) : std::string();
+      o.extra_attributes = std::move(extra);
+      return Ok{};
+    }
+  }
   Result<std::vector<ExtraAttribute>, xml::OxmlError> all = collect_start_tag_attributes(tag, scope, {});
   if (all) {
     const ExtraAttribute* type = nullptr;
@@ -1213,12 +1350,9 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   const bool prefixed = colon < qname.size();
   const std::string_view local = prefixed ? qname.substr(colon + 1) : qname;
   const std::string_view prefix = prefixed ? qname.substr(0, colon) : std::string_view();
-  if (local.empty()) return style_rank::kOther;
-  const RankName* r = rank_candidate(local);
-  if (r == nullptr || r->local.size() != local.size() || std::memcmp(r->local.data(), local.data(), local.size()) != 0)
-    return style_rank::kOther;
+  const uint8_t rank = word_child_rank(local);
   // Binding records never equal a prefix: only the Word entries can match.
-  return scope.has_word_entry(prefix) ? r->rank : style_rank::kOther;
+  return rank != style_rank::kOther && scope.has_word_entry(prefix) ? rank : style_rank::kOther;
 }
 
 Result<std::optional<bool>, xml::OxmlError> read_style_toggle(std::string_view tag, const WordPrefixScope& scope) {

@@ -36,11 +36,18 @@ inline constexpr std::array<StyleScalar, 11> kStyleScalars = {{
     {style_rank::kLocked, "w:locked", nullptr, &CT_Style::locked},
 }};
 
+// The index into kStyleScalars of each rank, or -1: every child of a style asks.
+inline constexpr std::array<int8_t, style_rank::kOther + 1> kStyleScalarByRank = [] {
+  std::array<int8_t, style_rank::kOther + 1> at{};
+  at.fill(-1);
+  for (size_t i = 0; i < kStyleScalars.size(); ++i) at[kStyleScalars[i].rank] = static_cast<int8_t>(i);
+  return at;
+}();
+
 // The entry of a scalar rank, or nullptr.
 inline const StyleScalar* find_style_scalar(uint8_t rank) {
-  for (const StyleScalar& s : kStyleScalars)
-    if (s.rank == rank) return &s;
-  return nullptr;
+  if (rank >= kStyleScalarByRank.size() || kStyleScalarByRank[rank] < 0) return nullptr;
+  return &kStyleScalars[static_cast<size_t>(kStyleScalarByRank[rank])];
 }
 
 }  // namespace tavro::oxml::detail

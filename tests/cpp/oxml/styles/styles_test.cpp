@@ -22,8 +22,9 @@ namespace tavro::oxml {
 namespace styles_test {
 
 
-CT_Style only_style(std::string_view style_xml) {
-  auto styles = read_styles_part(styles_part(style_xml));
+// The one style of a whole part.
+CT_Style only_style_of_part(std::string_view part) {
+  auto styles = read_styles_part(part);
   EXPECT_TRUE(styles.ok()) << styles.error().to_string();
   if (!styles.ok() || styles->styles.size() != 1) {
     ADD_FAILURE() << "expected one style";
@@ -31,6 +32,8 @@ CT_Style only_style(std::string_view style_xml) {
   }
   return styles->styles[0];
 }
+
+CT_Style only_style(std::string_view style_xml) { return only_style_of_part(styles_part(style_xml)); }
 
 TEST(StylesReader, EmptyOrForeignRootGivesEmptySet) {
   for (std::string_view bytes : {std::string_view(""), std::string_view("<x:styles xmlns:x=\"urn:x\"><x:style/></x:styles>")}) {
@@ -163,13 +166,27 @@ TEST(StylesReader, ScalarChildrenAndSources) {
   EXPECT_EQ(decoded.priority, 7u);
   EXPECT_EQ(decoded.linked_style, "");
   // Under another Word prefix, a w:val is not the value.
-  auto other_prefix = read_styles_part(
+  const CT_Style other_prefix = only_style_of_part(
       "<ww:styles xmlns:ww=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
       "<ww:style><ww:name w:val=\"A\"/><ww:next ww:val=\"B\"/></ww:style></ww:styles>");
-  ASSERT_TRUE(other_prefix.ok()) << other_prefix.error().to_string();
-  ASSERT_EQ(other_prefix->styles.size(), 1u);
-  EXPECT_FALSE(other_prefix->styles[0].name.has_value());
-  EXPECT_EQ(other_prefix->styles[0].next_style, "B");
+  EXPECT_FALSE(other_prefix.name.has_value());
+  EXPECT_EQ(other_prefix.next_style, "B");
+  // Where w is no Word prefix, a child under w is none of the scalars; where it is one
+  // beside another, children under either are.
+  const CT_Style w_unbound = only_style_of_part(
+      "<ww:styles xmlns:ww=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<ww:style><w:qFormat/><w:name w:val=\"A\"/></ww:style></ww:styles>");
+  EXPECT_FALSE(w_unbound.quick_format.has_value());
+  EXPECT_FALSE(w_unbound.name.has_value());
+  EXPECT_EQ(w_unbound.retained_children.size(), 2u);
+  const CT_Style both = only_style_of_part(
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:ww=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style><w:qFormat/><ww:name w:val=\"A\"/><w:next w:val=\"B\"/></w:style></w:styles>");
+  EXPECT_EQ(both.quick_format, true);
+  EXPECT_EQ(both.name, "A");
+  EXPECT_EQ(both.next_style, "B");
+  EXPECT_TRUE(both.scalar_sources.size() == 1u && both.scalar_sources[0].rank == style_rank::kName);
 }
 
 TEST(StylesReader, RanksOfRetainedChildren) {
@@ -310,6 +327,18 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
       "w:name=\"heading 1\"/><w:lsdException w:name=\"b\" /></w:latentStyles >",
       "<w:latentStyles w:count=\"3\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"1\"/><w:lsdException "
       "w:name=\"heading 1\"/><!-- c --><w:lsdException w:name=\"b\"/></w:latentStyles>",
+      // Told from the events as the element is read through: tags alone, each where the
+      // one before ended, are the capture; anything else is looked at again.
+      "<w:latentStyles><w:latentStyles><w:x/></w:latentStyles><w:latentStyles/></w:latentStyles>",
+      "<w:latentStyles><w:x a=\"1\" /><w:y\t></w:y></w:latentStyles>",
+      "<w:latentStyles><w:x><w:y/></w:x ></w:latentStyles>",
+      "<w:latentStyles><w:x><w:y/></w:x\t></w:latentStyles>",
+      "<w:latentStyles><w:x>text</w:x></w:latentStyles>",
+      "<w:latentStyles><w:x>a &amp; b</w:x></w:latentStyles>",
+      "<w:latentStyles><w:x/><?pi x?><w:y/></w:latentStyles>",
+      "<w:latentStyles><w:x/><![CDATA[c]]></w:latentStyles>",
+      "<w:latentStyles><w:x/>\n</w:latentStyles>",
+      "<w:latentStyles><w:x w:v=\"a > b\"/>\n<w:y/></w:latentStyles>",
   };
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
