@@ -74,9 +74,11 @@ Result<void, xml::OxmlError> read_text_element_into(CT_Text& t, xml::Reader& rea
     t.text.append(piece);
     return Ok{};
   };
+  xml::Event ev;  // one for every event, handed out by the reader in place
   for (;;) {
     const size_t at = reader.offset();
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (const xml::Error* e = reader.next_into(ev)) [[unlikely]]
+      return Err(detail::child_walk_reader_error(*e));
     switch (ev.kind) {
       case xml::EventKind::Eof:
         return Ok{};

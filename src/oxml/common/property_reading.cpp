@@ -229,7 +229,7 @@ Result<std::optional<std::string_view>, xml::OxmlError> WordValChild::read_val(s
                                                                               const WordPrefixScope& prefixes) {
   // A child that is its name alone (w:b, w:keepNext) has no w:val and keeps nothing; its
   // scope was read without a scan of it, so the memo would not know it.
-  if (detail::names_no_attribute(tag)) {
+  if (detail::names_no_attribute_at_a_glance(tag)) {
     keeps_nothing_ = true;
     return std::optional<std::string_view>();
   }

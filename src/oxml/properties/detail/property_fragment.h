@@ -40,7 +40,7 @@ template <typename Record, typename ReadInto>
 // properties): it declares nothing, so its list is the parent's.
 inline auto property_child_prefixes_of(const WordPrefixScope& parent) {
   return [&parent](std::string_view tag) -> Result<WordPrefixScope, xml::OxmlError> {
-    if (names_no_attribute(tag)) return parent;
+    if (names_no_attribute_at_a_glance(tag)) return parent;
     return collect_word_namespace_prefixes(tag, parent);
   };
 }
