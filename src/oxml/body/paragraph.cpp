@@ -366,14 +366,18 @@ class ParagraphReader {
       TAVRO_ASSIGN_OR_RETURN(extended, extend_namespace_scope(ev.content, child));
     }
     const WordPrefixScope& inner = extended ? *extended : child;
-    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
-                           collect_start_tag_attribute_list(ev.content, inner, {}, tag_reading_));
+    // A w:r that is its name alone (nearly every one) keeps the empty list it is made with.
+    const bool bare = detail::is_bare_name(ev);
+    StartTagAttributes attributes;
+    if (!bare) {
+      TAVRO_ASSIGN_OR_RETURN(attributes, collect_start_tag_attribute_list(ev.content, inner, {}, tag_reading_));
+    }
     CT_R& run = new_run();
     if (auto read = detail::read_run_into(run, reader_, inner, detail::memo_for(inner, scope_, prefix_memo_)); !read) {
       p_.runs.pop_back();
       return read;
     }
-    run.extra_attributes = std::move(attributes);  // at the size read, as a paragraph's
+    if (!bare) run.extra_attributes = std::move(attributes);  // at the size read, as a paragraph's
     return Ok{};
   }
 
@@ -519,6 +523,11 @@ Result<void, xml::OxmlError> detail::read_paragraph_element_into(CT_P& p, xml::R
                                                                  const std::vector<NamespaceBinding>& inherited,
                                                                  const WordPrefixMemo& memo,
                                                                  const StartTagReading* reading) {
+  // A w:p that is its name alone keeps the empty list it is made with.
+  if (is_bare_name(start)) {
+    if (start.is_start()) return read_paragraph_into(p, reader, scope, memo);
+    return Ok{};
+  }
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                          reading != nullptr
                              ? collect_start_tag_attribute_list(start.content, scope, inherited, *reading)
