@@ -29,6 +29,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/root_attributes.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/common/start_tag_reading.h"
 #include "oxml/table/table.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -75,7 +76,7 @@ class BodyBlocksReader {
       if (ev.is_end()) {
         if (is_end(ev)) return false;
       } else if (ev.is_tag()) {
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, detail::child_scope(ev, scope_));
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, detail::child_scope(ev, scope_, tag_reading_));
         const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
         if (is("p")) {
           TAVRO_TRY(paragraph(ev, child));
@@ -113,7 +114,7 @@ class BodyBlocksReader {
       // Only the tag's attributes, as read_paragraph_element reads them, on a paragraph
       // made in its place.
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
-                             collect_start_tag_attribute_list(ev.content, child, inherited_));
+                             collect_start_tag_attribute_list(ev.content, child, inherited_, tag_reading_));
       std::get<CT_P>(body_.items.emplace_back(std::in_place_type<CT_P>)).extra_attributes = std::move(attributes);
       return Ok{};
     }
@@ -121,7 +122,7 @@ class BodyBlocksReader {
     // nothing adds to this body meanwhile.
     CT_P& p = std::get<CT_P>(body_.items.emplace_back(std::in_place_type<CT_P>));
     return detail::read_paragraph_element_into(p, reader_, ev, child, inherited_,
-                                               detail::memo_for(child, scope_, prefix_memo_));
+                                               detail::memo_for(child, scope_, prefix_memo_), &tag_reading_);
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child,
@@ -137,7 +138,7 @@ class BodyBlocksReader {
       }
       const std::vector<NamespaceBinding>& decls = own ? *own : inherited_;
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
-                             collect_start_tag_attribute_list(ev.content, child, inherited_));
+                             collect_start_tag_attribute_list(ev.content, child, inherited_, tag_reading_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
       t.extra_attributes = std::move(attributes);
       body_.items.emplace_back(std::move(t));
@@ -187,6 +188,9 @@ class BodyBlocksReader {
   const std::vector<NamespaceBinding>& inherited_;
   std::string_view container_;
   bool section_taken_;  // the first w:sectPr has been read: later ones are retained
+  // What each child's scope reading left for the attributes its paragraph or table
+  // keeps: their tags are not read a second time.
+  detail::StartTagReading tag_reading_;
   CT_Body body_;
 };
 

@@ -166,7 +166,7 @@ class ParagraphReader {
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
     TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
-        reader_, detail::end_tag_named("p"), detail::bare_or_extended_scope_of(scope_, tag_reading_),
+        reader_, detail::local_end_tag("p"), detail::bare_or_extended_scope_of(scope_, tag_reading_),
         [&](const xml::Event& ev, WordPrefixScope child) {
           return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
         },
@@ -194,6 +194,13 @@ class ParagraphReader {
   void append_run(CT_R&& run, RunSource&& source) {
     p_.runs.push_back(std::move(run));
     appended_run(std::move(source));
+  }
+  // A fresh run at the end of the list, made where it stays: the list's own emplace_back
+  // makes a run to move in whenever it grows, as at every paragraph's first run. The
+  // list grows as that one grows it.
+  CT_R& new_run() {
+    if (p_.runs.size() == p_.runs.capacity()) p_.runs.reserve(p_.runs.empty() ? 1 : 2 * p_.runs.size());
+    return p_.runs.emplace_back();
   }
   // The rest of append_run, for a run already put at the end of the list.
   void appended_run(RunSource&& source) {
@@ -223,9 +230,9 @@ class ParagraphReader {
     detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("pPr")) {
       // Read in the paragraph's scope (the element's own declarations are in its bytes).
-      TAVRO_ASSIGN_OR_RETURN(p_.properties, detail::read_interned<CT_PPr>(reader_, ev, scope_, {}, [&] {
-                               return detail::read_property_as_captured<CT_PPr>(reader_, ev, scope_, {},
-                                                                                read_paragraph_properties);
+      TAVRO_ASSIGN_OR_RETURN(p_.properties, detail::read_interned_into<CT_PPr>(reader_, ev, scope_, {}, [&](CT_PPr& ppr) {
+                               return detail::read_property_as_captured_into<CT_PPr>(ppr, reader_, ev, scope_, {},
+                                                                                     read_paragraph_properties_into);
                              }));
       return Ok{};
     }
@@ -317,7 +324,7 @@ class ParagraphReader {
 
   // A run is read as its captured copy reads (parse_run_fragment), and that copy is its
   // source. Where the reader's settings are the copy's, the run is read straight from
-  // the part's reader instead, as detail::read_property_as_captured reads a container,
+  // the part's reader instead, as detail::read_property_as_captured_into reads a container,
   // its bytes in the part being its source; only where capturing would change those
   // bytes (nearly never) is it read from its copy after all.
   Result<void, xml::OxmlError> read_run(const xml::Event& ev, const WordPrefixScope& child) {
@@ -359,14 +366,18 @@ class ParagraphReader {
       TAVRO_ASSIGN_OR_RETURN(extended, extend_namespace_scope(ev.content, child));
     }
     const WordPrefixScope& inner = extended ? *extended : child;
-    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
-                           collect_start_tag_attribute_list(ev.content, inner, {}, tag_reading_));
-    CT_R& run = p_.runs.emplace_back();
+    // A w:r that is its name alone (nearly every one) keeps the empty list it is made with.
+    const bool bare = detail::is_bare_name(ev);
+    StartTagAttributes attributes;
+    if (!bare) {
+      TAVRO_ASSIGN_OR_RETURN(attributes, collect_start_tag_attribute_list(ev.content, inner, {}, tag_reading_));
+    }
+    CT_R& run = new_run();
     if (auto read = detail::read_run_into(run, reader_, inner, detail::memo_for(inner, scope_, prefix_memo_)); !read) {
       p_.runs.pop_back();
       return read;
     }
-    run.extra_attributes = std::move(attributes);  // at the size read, as a paragraph's
+    if (!bare) run.extra_attributes = std::move(attributes);  // at the size read, as a paragraph's
     return Ok{};
   }
 
@@ -472,7 +483,13 @@ class ParagraphReader {
 Result<void, xml::OxmlError> read_paragraph_into(CT_P& p, xml::Reader& reader, const WordPrefixScope& scope,
                                                  const detail::WordPrefixMemo& memo) {
   TAVRO_TRY(ParagraphReader(reader, scope, memo, p).run());
-  if (!p.extra_xml.empty()) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
+  // An equation's root is named oMath or oMathPara, written out in its bytes; most kept
+  // children are bookmarks and the like, for which neither the bindings nor a reading
+  // of their first tag are wanted.
+  const bool equation = std::any_of(p.extra_xml.begin(), p.extra_xml.end(), [](const ParagraphFragment& f) {
+    return f.xml.find("oMath") != std::string::npos;
+  });
+  if (equation) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
   return Ok{};
 }
 
@@ -506,6 +523,11 @@ Result<void, xml::OxmlError> detail::read_paragraph_element_into(CT_P& p, xml::R
                                                                  const std::vector<NamespaceBinding>& inherited,
                                                                  const WordPrefixMemo& memo,
                                                                  const StartTagReading* reading) {
+  // A w:p that is its name alone keeps the empty list it is made with.
+  if (is_bare_name(start)) {
+    if (start.is_start()) return read_paragraph_into(p, reader, scope, memo);
+    return Ok{};
+  }
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                          reading != nullptr
                              ? collect_start_tag_attribute_list(start.content, scope, inherited, *reading)

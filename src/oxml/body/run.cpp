@@ -35,8 +35,8 @@ namespace {
 
 // xml:space="preserve" among the tag's attributes, compared literally; a malformed
 // attribute ends the search.
-bool has_preserve_space(std::string_view tag) {
-  if (detail::names_no_attribute(tag)) return false;  // most w:t tags: no attribute at all
+bool has_preserve_space(std::string_view tag, size_t name_size) {
+  if (detail::names_no_attribute(tag, name_size)) return false;  // most w:t tags: no attribute at all
   // The tag whose scope was just read is mostly the memo's: it read without fault, so
   // its attributes are the ones the walk below would meet, and none repeats.
   if (const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag)) {
@@ -59,10 +59,11 @@ bool has_preserve_space(std::string_view tag) {
 // matching end tag or the end of the input: text with its references resolved, CDATA
 // sections as their characters, and other markup inside as the characters it is made
 // of. A reference that names no character is kept as written; one that names a
-// character XML 1.0 forbids is refused, since no well-formed part could hold it.
-Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml::Event& start) {
-  CT_Text t;
-  t.preserve_space = has_preserve_space(start.content);
+// character XML 1.0 forbids is refused, since no well-formed part could hold it. Read
+// into `t`, a fresh text that stands in the run's content already: a text returned and
+// moved into its item, and the item into the run, cost three moves of its string.
+Result<void, xml::OxmlError> read_text_element_into(CT_Text& t, xml::Reader& reader, const xml::Event& start) {
+  t.preserve_space = has_preserve_space(start.content, start.name.size());
   size_t depth = 1;
   const auto append = [&](std::string_view piece) -> Result<void, xml::OxmlError> {
     if (auto valid = validate_utf8(piece); !valid)
@@ -73,12 +74,14 @@ Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml
     t.text.append(piece);
     return Ok{};
   };
+  xml::Event ev;  // one for every event, handed out by the reader in place
   for (;;) {
     const size_t at = reader.offset();
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (const xml::Error* e = reader.next_into(ev)) [[unlikely]]
+      return Err(detail::child_walk_reader_error(*e));
     switch (ev.kind) {
       case xml::EventKind::Eof:
-        return t;
+        return Ok{};
       case xml::EventKind::Text:
       case xml::EventKind::CData:
         TAVRO_TRY(append(ev.content));
@@ -94,8 +97,9 @@ Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml
         break;
       }
       default:
-        if (ev.kind == xml::EventKind::End && ev.name == start.name && --depth == 0) return t;
-        if (ev.kind == xml::EventKind::Start && ev.name == start.name) ++depth;
+        if (ev.kind == xml::EventKind::End && detail::same_name_bytes(ev.name, start.name) && --depth == 0)
+          return Ok{};
+        if (ev.kind == xml::EventKind::Start && detail::same_name_bytes(ev.name, start.name)) ++depth;
         TAVRO_TRY(append(reader.input().substr(at, reader.offset() - at)));
         break;
     }
@@ -120,7 +124,7 @@ class RunReader {
     // Text, comments and the like directly inside w:r are not kept; the end of input
     // ends the run.
     TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
-        reader_, detail::end_tag_named("r"), detail::bare_or_extended_scope_of(scope_),
+        reader_, detail::local_end_tag("r"), detail::bare_or_extended_scope_of(scope_),
         [&](const xml::Event& ev, const WordPrefixScope& child) {
           return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
         }));
@@ -133,6 +137,19 @@ class RunReader {
     ++count_;
   }
 
+  // A w:t or w:delText, read into its item at the end of the content; an item whose
+  // reading fails is taken back, as if it had never been added.
+  template <class Item>
+  Result<void, xml::OxmlError> text(const xml::Event& ev) {
+    RunContent& item = run_.content.emplace_back(std::in_place_type<Item>);
+    if (auto read = read_text_element_into(std::get<Item>(item).value, reader_, ev); !read) {
+      run_.content.pop_back();
+      return read;
+    }
+    ++count_;
+    return Ok{};
+  }
+
   void retain(std::string bytes) {
     run_.extra_xml.push_back(std::move(bytes));
     run_.extra_xml_positions.push_back(count_);
@@ -143,23 +160,15 @@ class RunReader {
     if (is("rPr")) {
       // `child` is the run's scope extended by the element's own tag: the run's scope and
       // the bytes are all it depends on.
-      TAVRO_ASSIGN_OR_RETURN(run_.properties, detail::read_interned<CT_RPr>(reader_, ev, scope_, {}, [&] {
-                               return detail::read_property_as_captured<CT_RPr>(reader_, ev, child, {},
-                                                                                read_run_properties);
+      TAVRO_ASSIGN_OR_RETURN(run_.properties, detail::read_interned_into<CT_RPr>(reader_, ev, scope_, {}, [&](CT_RPr& rpr) {
+                               return detail::read_property_as_captured_into<CT_RPr>(rpr, reader_, ev, child, {},
+                                                                                     read_run_properties_into);
                              }));
       ++count_;
       return Ok{};
     }
-    if (is("t")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_Text t, read_text_element(reader_, ev));
-      modelled(RunText{std::move(t)});
-      return Ok{};
-    }
-    if (is("delText")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_Text t, read_text_element(reader_, ev));
-      modelled(RunDeletedText{std::move(t)});
-      return Ok{};
-    }
+    if (is("t")) return text<RunText>(ev);
+    if (is("delText")) return text<RunDeletedText>(ev);
     if (is("commentReference")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
       TAVRO_TRY(xml::skip_element(reader_, ev.name));
@@ -181,6 +190,12 @@ class RunReader {
   Result<void, xml::OxmlError> modelled_with_attributes(const xml::Event& ev, const WordPrefixScope& child,
                                                         std::initializer_list<std::string_view> named,
                                                         RunContent item) {
+    // Most such children (w:tab, w:br) are their name alone: nothing to keep, and no
+    // bindings to gather for it.
+    if (detail::names_no_attribute(ev.content, ev.name.size())) {
+      modelled(std::move(item));
+      return Ok{};
+    }
     auto extra = collect_extra_attributes(ev.content, child, collect_recorded_bindings(child), named);
     if (!extra) {
       retain(xml::serialize_empty_element(ev.content));

@@ -227,6 +227,12 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_extra_attributes(
 
 Result<std::optional<std::string_view>, xml::OxmlError> WordValChild::read_val(std::string_view tag,
                                                                               const WordPrefixScope& prefixes) {
+  // A child that is its name alone (w:b, w:keepNext) has no w:val and keeps nothing; its
+  // scope was read without a scan of it, so the memo would not know it.
+  if (detail::names_no_attribute_at_a_glance(tag)) {
+    keeps_nothing_ = true;
+    return std::optional<std::string_view>();
+  }
   keeps_nothing_ = false;
   const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
   if (hit == nullptr || !hit->plain()) {

@@ -80,11 +80,11 @@ std::optional<uint8_t> modelled_slot(std::string_view qname, std::string_view lo
 class ParagraphPropertiesReader {
  public:
   ParagraphPropertiesReader(xml::Reader& reader, const WordPrefixScope& scope,
-                            const std::vector<NamespaceBinding>& bindings)
-      : reader_(reader), scope_(scope), bindings_(bindings) {}
+                            const std::vector<NamespaceBinding>& bindings, CT_PPr& into)
+      : reader_(reader), scope_(scope), bindings_(bindings), rec_(into) {}
 
-  Result<CT_PPr, xml::OxmlError> run() {
-    TAVRO_TRY(detail::walk_children(reader_, detail::word_end_tag("pPr", scope_), detail::word_prefixes_of(scope_),
+  Result<void, xml::OxmlError> run() {
+    TAVRO_TRY(detail::walk_children(reader_, detail::word_end_tag("pPr", scope_), detail::property_child_prefixes_of(scope_),
                                     [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
                                       const std::string_view local = xml::local_name(ev.name);
                                       const uint8_t slot = ppr_child_schema_slot(local);
@@ -98,7 +98,7 @@ class ParagraphPropertiesReader {
     pending_.clear();
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kPprDirectionSlot, bidi_extra_);
     rec_.source_order = source_order_.take();
-    return std::move(rec_);
+    return Ok{};
   }
 
  private:
@@ -175,10 +175,9 @@ class ParagraphPropertiesReader {
                                            std::optional<uint8_t> modelled) {
     const auto is = [modelled](uint8_t slot) { return modelled == slot; };
     if (is(detail::ppr_slot("rPr"))) {
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, detail::read_property_as_captured<CT_RPr>(reader_, ev, scope_, bindings_,
-                                                                                   read_run_properties));
-      rec_.rpr = std::move(rpr);
-      return Ok{};
+      // Read where the record keeps it; a failed reading fails the whole record.
+      return detail::read_property_as_captured_into<CT_RPr>(rec_.rpr.emplace(), reader_, ev, scope_, bindings_,
+                                                             read_run_properties_into);
     }
     if (is(detail::ppr_slot("numPr"))) {
       return read_num_pr_start_tag(reader_, ev.content, child, scope_, bindings_, rec_, numbering_);
@@ -340,7 +339,7 @@ class ParagraphPropertiesReader {
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
   const std::vector<NamespaceBinding>& bindings_;
-  CT_PPr rec_;
+  CT_PPr& rec_;  // a fresh record, read in place
   WordValChild val_child_;                // the w:val of the child being read
   std::vector<std::string> pending_;      // retained children waiting for their slot
   std::array<uint64_t, kPprLastSlot + 1> counters_{};  // modelled children met, per slot
@@ -371,17 +370,23 @@ PprChildClass known_ppr_child_slot(std::string_view qname, const WordPrefixScope
 
 Result<CT_PPr, xml::OxmlError> read_paragraph_properties(xml::Reader& reader, const WordPrefixScope& scope,
                                                         const std::vector<NamespaceBinding>& bindings) {
-  return ParagraphPropertiesReader(reader, scope, bindings).run();
+  return detail::read_children_in_place<CT_PPr>(read_paragraph_properties_into, reader, scope, bindings);
+}
+
+Result<void, xml::OxmlError> read_paragraph_properties_into(CT_PPr& ppr, xml::Reader& reader,
+                                                            const WordPrefixScope& scope,
+                                                            const std::vector<NamespaceBinding>& bindings) {
+  return ParagraphPropertiesReader(reader, scope, bindings, ppr).run();
 }
 
 Result<CT_PPr, xml::OxmlError> parse_paragraph_properties_fragment(std::string_view bytes,
                                                                   const WordPrefixScope& scope) {
-  return detail::parse_property_fragment<CT_PPr>(bytes, scope, {}, read_paragraph_properties);
+  return detail::parse_property_fragment<CT_PPr>(bytes, scope, {}, read_paragraph_properties_into);
 }
 
 Result<CT_PPr, xml::OxmlError> read_paragraph_properties_element(xml::Reader& reader, const xml::Event& tag,
                                                                 const WordPrefixScope& scope) {
-  return detail::read_property_container<CT_PPr>(reader, tag, scope, {}, read_paragraph_properties);
+  return detail::read_property_container<CT_PPr>(reader, tag, scope, {}, read_paragraph_properties_into);
 }
 
 }  // namespace tavro::oxml

@@ -118,6 +118,12 @@ inline constexpr uint8_t kPprLastSlot = 36;       // any other name; the contain
 [[nodiscard]] Result<CT_PPr, xml::OxmlError> read_paragraph_properties(
     xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings);
 
+// The same into `ppr`, a fresh record that may stand where the caller keeps it (the
+// container readers read into the model's own record). After an error `ppr` holds what
+// was read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_paragraph_properties_into(
+    CT_PPr& ppr, xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings);
+
 // Reads a captured `w:pPr`: an empty-element root or no element gives the default
 // record; a start-tag root of any name is read with its declarations applied.
 [[nodiscard]] Result<CT_PPr, xml::OxmlError> parse_paragraph_properties_fragment(

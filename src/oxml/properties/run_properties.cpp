@@ -74,12 +74,12 @@ RprChildName rpr_child_name(std::string_view qname, const WordPrefixScope& child
 class RunPropertiesReader {
  public:
   RunPropertiesReader(xml::Reader& reader, const WordPrefixScope& prefixes,
-                      const std::vector<NamespaceBinding>& bindings)
-      : reader_(reader), prefixes_(prefixes), bindings_(bindings) {}
+                      const std::vector<NamespaceBinding>& bindings, CT_RPr& into)
+      : reader_(reader), prefixes_(prefixes), bindings_(bindings), rec_(into) {}
 
-  Result<CT_RPr, xml::OxmlError> run() {
+  Result<void, xml::OxmlError> run() {
     // Text, comments and the rest are dropped.
-    TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("rPr"), detail::word_prefixes_of(prefixes_),
+    TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("rPr"), detail::property_child_prefixes_of(prefixes_),
                                     [&](const xml::Event& ev, const WordPrefixScope& child) {
                                       const RprChildName name = rpr_child_name(ev.name, child);
                                       source_order_.add(name.slot);
@@ -90,7 +90,7 @@ class RunPropertiesReader {
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kRprDirectionSlot,
                                 rtl_extra_);
     rec_.source_order = source_order_.take();
-    return std::move(rec_);
+    return Ok{};
   }
 
  private:
@@ -379,7 +379,7 @@ class RunPropertiesReader {
   xml::Reader& reader_;
   const WordPrefixScope& prefixes_;
   const std::vector<NamespaceBinding>& bindings_;
-  CT_RPr rec_;
+  CT_RPr& rec_;  // a fresh record, read in place
   WordValChild val_child_;            // the w:val of the child being read
   std::vector<std::string> pending_;  // retained children waiting for their slot
   uint64_t markers_ = 0;              // revision markers modelled so far
@@ -440,7 +440,13 @@ Result<void, xml::OxmlError> read_language_attributes(std::string_view tag, CT_R
 
 Result<CT_RPr, xml::OxmlError> read_run_properties(xml::Reader& reader, const WordPrefixScope& prefixes,
                                                   const std::vector<NamespaceBinding>& bindings) {
-  return RunPropertiesReader(reader, prefixes, bindings).run();
+  return detail::read_children_in_place<CT_RPr>(read_run_properties_into, reader, prefixes, bindings);
+}
+
+Result<void, xml::OxmlError> read_run_properties_into(CT_RPr& rpr, xml::Reader& reader,
+                                                      const WordPrefixScope& prefixes,
+                                                      const std::vector<NamespaceBinding>& bindings) {
+  return RunPropertiesReader(reader, prefixes, bindings, rpr).run();
 }
 
 Result<CT_RPr, xml::OxmlError> read_run_properties_w_prefix(xml::Reader& reader) {
@@ -452,13 +458,13 @@ Result<CT_RPr, xml::OxmlError> read_run_properties_w_prefix(xml::Reader& reader)
 Result<CT_RPr, xml::OxmlError> parse_run_properties_fragment(std::string_view bytes,
                                                             const WordPrefixScope& prefixes,
                                                             const std::vector<NamespaceBinding>& bindings) {
-  return detail::parse_property_fragment<CT_RPr>(bytes, prefixes, bindings, read_run_properties);
+  return detail::parse_property_fragment<CT_RPr>(bytes, prefixes, bindings, read_run_properties_into);
 }
 
 Result<CT_RPr, xml::OxmlError> read_run_properties_element(xml::Reader& reader, const xml::Event& tag,
                                                           const WordPrefixScope& prefixes,
                                                           const std::vector<NamespaceBinding>& bindings) {
-  return detail::read_property_container<CT_RPr>(reader, tag, prefixes, bindings, read_run_properties);
+  return detail::read_property_container<CT_RPr>(reader, tag, prefixes, bindings, read_run_properties_into);
 }
 
 }  // namespace tavro::oxml

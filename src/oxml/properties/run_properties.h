@@ -123,6 +123,13 @@ inline constexpr uint8_t kRprLastSlot = 41;       // any other name; the contain
 [[nodiscard]] Result<CT_RPr, xml::OxmlError> read_run_properties(
     xml::Reader& reader, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings);
 
+// The same into `rpr`, a fresh record that may stand where the caller keeps it (the
+// container readers read into the model's own record). After an error `rpr` holds what
+// was read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_run_properties_into(CT_RPr& rpr, xml::Reader& reader,
+                                                                  const WordPrefixScope& prefixes,
+                                                                  const std::vector<NamespaceBinding>& bindings);
+
 // The same with the Word prefix list ["w"] and no bindings (the styles reader).
 [[nodiscard]] Result<CT_RPr, xml::OxmlError> read_run_properties_w_prefix(xml::Reader& reader);
 

@@ -142,36 +142,60 @@ constexpr size_t interned_index() {
   }
 }
 
-// The element whose start tag `start` the reader has just delivered, read by `read` (a
-// callable giving Result<T, xml::OxmlError> that reads the element from the reader)
-// unless it repeats one read before in the same `scope` and `bindings`: then the
-// reader skips it and the earlier box is shared. `scope` and `bindings` must be all of
-// the context `read` depends on besides the element's own bytes. Errors: those of read.
-template <class T, class Read>
-[[nodiscard]] Result<BoxedOptional<T>, xml::OxmlError> read_interned(xml::Reader& reader, const xml::Event& start,
-                                                                   const WordPrefixScope& scope,
-                                                                   const std::vector<NamespaceBinding>& bindings,
-                                                                   Read&& read) {
+// The element whose start tag `start` the reader has just delivered, boxed by
+// `read_box` (a callable giving Result<BoxedOptional<T>, xml::OxmlError> that reads the
+// element from the reader) unless it repeats one read before in the same `scope` and
+// `bindings`: then the reader skips it and the earlier box is shared. `scope` and
+// `bindings` must be all of the context the reading depends on besides the element's
+// own bytes. Errors: those of the reading.
+template <class T, class ReadBox>
+[[nodiscard]] Result<BoxedOptional<T>, xml::OxmlError> read_interned_box(xml::Reader& reader, const xml::Event& start,
+                                                                       const WordPrefixScope& scope,
+                                                                       const std::vector<NamespaceBinding>& bindings,
+                                                                       ReadBox&& read_box) {
   constexpr size_t kType = interned_index<T>();
   InternTable* table = current_intern_table();
-  // The set read is boxed straight from the result: a property set is kilobytes, and a
-  // move of it out of the result first cost as much again as the boxing.
-  if (table == nullptr) {
-    Result<T, xml::OxmlError> value = read();
-    if (!value) return Err(std::move(value).error());
-    return BoxedOptional<T>(std::move(*value));
-  }
+  if (table == nullptr) return read_box();
   const InternProbe probe = table->probe(reader, start, kType, scope, bindings);
   if (probe.found != nullptr) {
     reader.skip_open_element_unchecked(probe.begin + probe.found_size);
     reader.settings() = probe.found_after;
     return std::get<kType>(*probe.found);
   }
-  Result<T, xml::OxmlError> value = read();
-  if (!value) return Err(std::move(value).error());
-  BoxedOptional<T> box(std::move(*value));
-  if (probe.usable) table->remember(probe, reader, scope, bindings, InternedBox(std::in_place_index<kType>, box));
+  Result<BoxedOptional<T>, xml::OxmlError> box = read_box();
+  if (box && probe.usable) table->remember(probe, reader, scope, bindings, InternedBox(std::in_place_index<kType>, *box));
   return box;
+}
+
+// read_interned_box with the element read by `read` (a callable giving
+// Result<T, xml::OxmlError>). The set read is boxed straight from the result: a property
+// set is kilobytes, and a move of it out of the result first cost as much again as the
+// boxing.
+template <class T, class Read>
+[[nodiscard]] Result<BoxedOptional<T>, xml::OxmlError> read_interned(xml::Reader& reader, const xml::Event& start,
+                                                                   const WordPrefixScope& scope,
+                                                                   const std::vector<NamespaceBinding>& bindings,
+                                                                   Read&& read) {
+  return read_interned_box<T>(reader, start, scope, bindings, [&]() -> Result<BoxedOptional<T>, xml::OxmlError> {
+    Result<T, xml::OxmlError> value = read();
+    if (!value) return Err(std::move(value).error());
+    return BoxedOptional<T>(std::move(*value));
+  });
+}
+
+// The same with the element read by `read_into(T&)` (a Result<void, xml::OxmlError>)
+// into the box itself, a fresh T: the set is not moved at all.
+template <class T, class ReadInto>
+[[nodiscard]] Result<BoxedOptional<T>, xml::OxmlError> read_interned_into(xml::Reader& reader,
+                                                                        const xml::Event& start,
+                                                                        const WordPrefixScope& scope,
+                                                                        const std::vector<NamespaceBinding>& bindings,
+                                                                        ReadInto&& read_into) {
+  return read_interned_box<T>(reader, start, scope, bindings, [&]() -> Result<BoxedOptional<T>, xml::OxmlError> {
+    BoxedOptional<T> box;
+    TAVRO_TRY(read_into(box.emplace()));
+    return box;
+  });
 }
 
 }  // namespace tavro::oxml::detail

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "oxml/common/word_prefix_scope.h"
+#include "xml/event.h"
 
 namespace tavro::oxml::detail {
 
@@ -49,6 +50,12 @@ inline size_t first_colon(std::string_view qname) {
 inline std::string_view local_part(std::string_view qname) {
   const size_t colon = first_colon(qname);
   return colon == qname.size() ? qname : std::string_view(qname.data() + colon + 1, qname.size() - colon - 1);
+}
+
+// detail::end_tag_named's test with the local name compared in place: the body's
+// readers end every paragraph and run with it.
+inline auto local_end_tag(std::string_view local) {
+  return [local](const xml::Event& ev) { return same_name_bytes(local_part(ev.name), local); };
 }
 
 struct WordPrefixMemo {

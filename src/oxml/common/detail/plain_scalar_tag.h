@@ -28,6 +28,13 @@ inline bool names_no_attribute(std::string_view tag) {
   return names_no_attribute(tag, name_size);
 }
 
+// names_no_attribute where most tags asked about have attributes: such a tag ends in the
+// quote of its last value, which is looked at first, so that it costs one test. False
+// for some tags that have none (a name ending in a quote), never true for one that has.
+inline bool names_no_attribute_at_a_glance(std::string_view tag) {
+  return !tag.empty() && tag.back() != '"' && tag.back() != '\'' && names_no_attribute(tag);
+}
+
 // The value of `tag` when, after its name (the first `name_size` bytes, as the reader
 // found it), it is one blank and w:val="V" alone (white space may follow), V printable
 // ASCII without '&', '<' or '"'; none for any other tag. Such a tag has the one attribute

@@ -238,6 +238,8 @@ TEST(PropertyReading, WordValChildReadsAsItsTwoReadings) {
            "w:sz val=\"1\"", "w:sz y:val=\"1\" w:val=\"2\"", "w:sz w:val=\"1\" xmlns:y=\"urn:z\" y:a=\"2\"",
            "w:sz x:w:val=\"1\"", "w:sz w:vals=\"1\" w:va=\"2\" w:val=\"3\"", "w:sz w:val=\"a\tb\" w:x=\"&#x41;\"",
            "w:sz w:val=\"\xff\"", "w:sz w:val=\"&#1;\" w:val=1",
+           // Names alone, with blanks after them or none, prefixed or not.
+           "w:b", "w:b ", "w:keepNext\n\t ", "b", "ww:b", "w:b w:val=\"0\"",
        }) {
     SCOPED_TRACE(std::string(tag));
     detail::TagAttributeMemo::for_thread().forget();

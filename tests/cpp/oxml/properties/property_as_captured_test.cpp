@@ -1,4 +1,4 @@
-// Tests of read_property_as_captured (src/oxml/properties/detail/property_fragment.h):
+// Tests of read_property_as_captured_into (src/oxml/properties/detail/property_fragment.h):
 // a container read straight from a part's reader must come out as capturing it and
 // reading the copy does, with the same record, the same first fault and the reader left
 // at the same place.
@@ -61,7 +61,9 @@ void expect_same_reading(std::string_view children, ReadChildren read_children) 
   const WordPrefixScope scope{"w"};
   const auto in_place = read_part<Record>(part, [&](xml::Reader& reader, const xml::Event& tag) {
     EXPECT_TRUE(detail::reads_as_captured_copy(reader.settings()));
-    return detail::read_property_as_captured<Record>(reader, tag, scope, {}, read_children);
+    return detail::read_record_in_place<Record>([&](Record& record) {
+      return detail::read_property_as_captured_into<Record>(record, reader, tag, scope, {}, read_children);
+    });
   });
   const auto captured =
       read_part<Record>(part, [&](xml::Reader& reader, const xml::Event& tag) -> Result<Record, xml::OxmlError> {
@@ -96,7 +98,7 @@ TEST(PropertyAsCaptured, RunPropertiesReadAsTheirCopy) {
            "<w:rPr><w:sz w:val=\"x\"/><w:b/>",
            "<w:rPr><w:rPr><w:b/></w:rPr><w:i/></w:rPr></w:r>",
        })
-    expect_same_reading<CT_RPr>(children, read_run_properties);
+    expect_same_reading<CT_RPr>(children, read_run_properties_into);
 }
 
 TEST(PropertyAsCaptured, ParagraphPropertiesReadAsTheirCopy) {
@@ -113,7 +115,7 @@ TEST(PropertyAsCaptured, ParagraphPropertiesReadAsTheirCopy) {
            "<x:z xmlns:x=\"urn:x\"></x:z ></w:tabs></w:pPr></w:r>",
            "<w:pPr><w:tabs><x:z xmlns:x=\"urn:x\"><x:q></x:q >",
        })
-    expect_same_reading<CT_PPr>(children, read_paragraph_properties);
+    expect_same_reading<CT_PPr>(children, read_paragraph_properties_into);
 }
 
 TEST(PropertyAsCaptured, OnlyTheCopysSettingsReadInPlace) {

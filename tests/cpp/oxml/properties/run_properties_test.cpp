@@ -238,6 +238,9 @@ TEST(RunProperties, ChildrenReadFromTheMemoAsByTheExactWalk) {
       "<w:color w:val=\"FF0000\" w:themeColor=\"accent1\" w:themeShade=\"BF\"/><w:color w:val=\"&#1;\"/>",
       "<w:color x:val=\"1\" w:val=\"2\" w:xmlns=\"3\"/><w:color w:themeTint=\"&amp;\" w:val=\"0\"/>",
       "<w:b/><w:b/><w:sz w:val=\"24\"/><w:sz w:val=\"24\" w:x=\"1\"/><w:sz w:val=\"24\"/>",
+      // Children that are their name alone, with blanks or none, beside written ones.
+      "<w:b /><w:i\n/><w:caps\t \n/><ww:strike/><x:b/><w:rStyle /><w:u /><w:bCs/><w:b w:val=\"0\"/>",
+      "<w:rFonts/><w:color /><w:lang/><w:shd /><w:rtl/><w:kern/><w:sz/><w:b x:a=\"1\"/><w:b/>",
   };
   testing::expect_read_alike_without_the_memo("w:rPr", children, [](std::string_view xml) {
     return parse_run_properties_fragment(xml, {"w", "ww"}, {{"x", "urn:x"}});
