@@ -60,9 +60,14 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
   } else {
     TAVRO_ASSIGN_OR_RETURN(value, read_val_attribute_in_scope(ev.content, parent));
   }
-  TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+  // An empty child's copy, its tag written out again, cannot fail: it is made only when
+  // kept (most such children keep none).
+  std::string raw;
+  if (ev.is_start()) {
+    TAVRO_ASSIGN_OR_RETURN(raw, copy_child(reader, ev));
+  }
   if (seen) {
-    extra.push_back({slot, std::move(raw)});
+    extra.push_back({slot, ev.is_start() ? std::move(raw) : xml::serialize_empty_element(ev.content)});
     return false;
   }
   seen = true;
@@ -70,7 +75,10 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
     TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, parent, false));
   }
   field = value;
-  if (keep) source = RetainedSource<std::optional<std::string>>{std::move(raw), std::move(value), scope};
+  if (keep) {
+    if (ev.is_empty()) raw = xml::serialize_empty_element(ev.content);
+    source = RetainedSource<std::optional<std::string>>{std::move(raw), std::move(value), scope};
+  }
   return true;
 }
 
@@ -273,18 +281,25 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
             TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
             TAVRO_ASSIGN_OR_RETURN(value, parse_optional_level_u32(text));
           }
-          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          // As for the text children: an empty tag's copy is made only when kept.
+          std::string raw;
+          if (ev.is_start()) {
+            TAVRO_ASSIGN_OR_RETURN(raw, copy_child(reader, ev));
+          }
           if (seen_id) {
-            num.extra_xml.push_back({slot, std::move(raw)});
+            num.extra_xml.push_back({slot, ev.is_start() ? std::move(raw) : xml::serialize_empty_element(ev.content)});
             return Ok{};
           }
           seen_id = true;
           bool keep = true;
           if (ev.is_empty()) {
-          TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
-        }
+            TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
+          }
           num.abstract_num_id = *value;
-          if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
+          if (keep) {
+            if (ev.is_empty()) raw = xml::serialize_empty_element(ev.content);
+            num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
+          }
           slot = detail::kNumFirstOverrideSlot;
         } else if (is_word_qname(ev.name, "lvlOverride", child)) {
           TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
