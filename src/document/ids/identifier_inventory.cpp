@@ -204,10 +204,12 @@ struct StoryPartIds {
   IdSetU32 numbering_instance_ids;
 };
 
-// The bytes after the first colon of a tag's name, or the whole name.
+// The bytes after the first colon of a tag's name, or the whole name. Names are a few
+// bytes long: a plain loop finds the colon sooner than a call would.
 std::string_view local_name_of(std::string_view qname) {
-  const size_t colon = qname.find(':');
-  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  for (size_t i = 0; i < qname.size(); ++i)
+    if (qname[i] == ':') return std::string_view(qname.data() + i + 1, qname.size() - i - 1);
+  return qname;
 }
 
 // The id-carrying element a tag may be, told by its local name alone (the local names
@@ -506,8 +508,12 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   NameSet& ids = inventory.relationship_ids[ascii_lowercase(owner)];
   for (const opc::Relationship& r : relationships) {
     if (!ids.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, owner));
-    if (is_internal_relationship(r))
-      inventory.taken_part_names.insert(ascii_lowercase(opc::resolve_relationship_target(owner, r.target)));
+    if (is_internal_relationship(r)) {
+      // Lower-cased where it was resolved, rather than copied lower-cased.
+      std::string target = opc::resolve_relationship_target(owner, r.target);
+      std::transform(target.begin(), target.end(), target.begin(), ascii_lower);
+      inventory.taken_part_names.insert(std::move(target));
+    }
   }
   return Ok{};
 }
@@ -524,8 +530,11 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
 // reader's events and checks, and the declarations of every tag but the root and the
 // few that hold "xmlns" (one search finds them). Measured over the corpus, about a
 // third less than the exact pass over the same main parts, most of the rest being the
-// reading of the root's declarations and the walk over the delimiters.
-std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view bytes) {
+// reading of the root's declarations and the walk over the delimiters. The numbering
+// part, which the numbering reader reads with xml::Reader to its end, is cut so too.
+namespace {
+
+std::optional<StoryPartPass> pass_over_read_part_unchecked(std::string_view bytes, bool count_sections) {
   xml::NsReader root(bytes);
   size_t root_begin = 0;
   for (;;) {
@@ -539,8 +548,7 @@ std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view byte
   StoryPartPass pass;
   pass.bytes = bytes;
   pass.made = true;
-  pass.read_whole_assumed = true;
-  pass.counts_sections = true;
+  pass.counts_sections = count_sections;
   StoryPartWalk walk(pass);
   size_t next_xmlns = std::string_view::npos;  // the next "xmlns" after the root's start tag
   const xml::ReadMarkupStop stop = xml::walk_read_markup(bytes, root_begin, xml::kNoMarkupStop, [&](const xml::Event& tag) {
@@ -573,6 +581,18 @@ std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view byte
   return pass;
 }
 
+}  // namespace
+
+std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view bytes) {
+  std::optional<StoryPartPass> pass = pass_over_read_part_unchecked(bytes, /*count_sections=*/true);
+  if (pass) pass->read_whole_assumed = true;
+  return pass;
+}
+
+std::optional<StoryPartPass> pass_over_numbering_part_unchecked(std::string_view bytes) {
+  return pass_over_read_part_unchecked(bytes, /*count_sections=*/false);
+}
+
 namespace {
 
 // The passes over the last numbering parts met, each with a copy of its part's bytes.
@@ -586,15 +606,15 @@ class KeptNumberingPasses {
   static constexpr size_t kMaxBytes = size_t{256} << 10;
   static constexpr size_t kMaxHeldBytes = size_t{8} << 20;
 
-  StoryPartPass pass(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > kMaxBytes) return pass_over_story_part(bytes, false);
+  StoryPartPass pass(std::string_view bytes, bool read_as_numbering) {
+    if (bytes.empty() || bytes.size() > kMaxBytes) return made(bytes, read_as_numbering);
     const auto same = [bytes](const Kept& kept) { return kept.bytes == bytes; };
     if (const std::shared_ptr<const Kept> hit = memo_.find(same)) {
       StoryPartPass pass = hit->pass;
       pass.bytes = bytes;
       return pass;
     }
-    StoryPartPass pass = pass_over_story_part(bytes, false);
+    StoryPartPass pass = made(bytes, read_as_numbering);
     auto kept = std::make_shared<Kept>(Kept{std::string(bytes), pass});
     kept->pass.bytes = {};
     const size_t held = held_by(*kept);
@@ -607,6 +627,13 @@ class KeptNumberingPasses {
     std::string bytes;
     StoryPartPass pass;  // its `bytes` empty
   };
+
+  // The same pass either way.
+  static StoryPartPass made(std::string_view bytes, bool read_as_numbering) {
+    if (read_as_numbering)
+      if (std::optional<StoryPartPass> walked = pass_over_numbering_part_unchecked(bytes)) return std::move(*walked);
+    return pass_over_story_part(bytes, false);
+  }
 
   static size_t held_by(const Kept& kept) {
     size_t held = sizeof(Kept) + kept.bytes.size() + kept.pass.tags.capacity() * sizeof(StoryPartPass::IdTag);
@@ -625,8 +652,8 @@ KeptNumberingPasses& kept_numbering_passes() {
 
 }  // namespace
 
-StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering) {
-  if (numbering) return kept_numbering_passes().pass(bytes);
+StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering, bool read_as_numbering) {
+  if (numbering) return kept_numbering_passes().pass(bytes, read_as_numbering);
   // "num" starts half the names of a story part: only the numbering part is looked at
   // for numberings.
   if (names_no_id_element(bytes, kStoryKindsButNumbering)) {

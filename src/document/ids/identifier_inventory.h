@@ -131,7 +131,11 @@ struct StoryPartPass {
 // own pass over a part of others. With `numbering`, the pass is copied from the last
 // one made of equal bytes, when the process made one of the last few numbering parts
 // it met (up to 256 KB each): the same pass, at the cost of comparing the bytes.
-[[nodiscard]] StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering);
+// `read_as_numbering` says that oxml::read_numbering_part read these bytes without
+// error: a numbering pass not copied is then made by pass_over_numbering_part_unchecked
+// where it does not decline, the same pass again.
+[[nodiscard]] StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering,
+                                                       bool read_as_numbering = false);
 // The pass over a main part, counting sections, made without the XML reader, for a
 // part that oxml::read_document_part read without error: for such a part the same as
 // pass_over_story_part(bytes, true) for the tags of the kinds a main part defines
@@ -142,6 +146,11 @@ struct StoryPartPass {
 // attribute on a wp:docPr. For any other part its result means nothing (hence
 // `read_whole_assumed`). Linear in the part; it allocates only what the pass keeps.
 [[nodiscard]] std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view bytes);
+// The same walk over a numbering part that oxml::read_numbering_part read without
+// error (it reads the part with the XML reader to its end): for such a part the same as
+// pass_over_story_part(bytes, false), tags of every kind kept; nothing where the walk
+// declines, as above. For any other part its result means nothing.
+[[nodiscard]] std::optional<StoryPartPass> pass_over_numbering_part_unchecked(std::string_view bytes);
 // The search of a main part for the names of the ids a main part defines, standing for
 // the pass when it shows none (`made` stays false then, else the pass is made, by
 // pass_over_main_part_unchecked where it applies).

@@ -60,9 +60,14 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
   } else {
     TAVRO_ASSIGN_OR_RETURN(value, read_val_attribute_in_scope(ev.content, parent));
   }
-  TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+  // An empty child's copy, its tag written out again, cannot fail: it is made only when
+  // kept (most such children keep none).
+  std::string raw;
+  if (ev.is_start()) {
+    TAVRO_ASSIGN_OR_RETURN(raw, copy_child(reader, ev));
+  }
   if (seen) {
-    extra.push_back({slot, std::move(raw)});
+    extra.push_back({slot, ev.is_start() ? std::move(raw) : xml::serialize_empty_element(ev.content)});
     return false;
   }
   seen = true;
@@ -70,7 +75,10 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
     TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, parent, false));
   }
   field = value;
-  if (keep) source = RetainedSource<std::optional<std::string>>{std::move(raw), std::move(value), scope};
+  if (keep) {
+    if (ev.is_empty()) raw = xml::serialize_empty_element(ev.content);
+    source = RetainedSource<std::optional<std::string>>{std::move(raw), std::move(value), scope};
+  }
   return true;
 }
 
@@ -171,13 +179,18 @@ size_t first_end_tag_after(std::string_view input, size_t from, std::string_view
   }
 }
 
-// A level of an abstract numbering as read_level reads it, or a copy of the one the
-// thread's memo kept of the same bytes read in the same state (detail/level_property_memo.h),
-// the reader then left where that read left it.
-Result<CT_Lvl, xml::OxmlError> read_remembered_level(xml::Reader& reader, const xml::Event& ev,
-                                                     const WordPrefixScope& scope) {
+// Appends to `levels` a level of an abstract numbering as read_level reads it, or a copy
+// of the one the thread's memo kept of the same bytes read in the same state
+// (detail/level_property_memo.h), made in its place in the list, the reader then left
+// where that read left it.
+Result<void, xml::OxmlError> read_remembered_level(xml::Reader& reader, const xml::Event& ev,
+                                                   const WordPrefixScope& scope, std::vector<CT_Lvl>& levels) {
   detail::LevelPropertyMemo* const memo = detail::current_level_property_memo();
-  if (memo == nullptr || !ev.is_start()) return read_level(reader, ev, scope);
+  if (memo == nullptr || !ev.is_start()) {
+    TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, scope));
+    levels.push_back(std::move(lvl));
+    return Ok{};
+  }
   const std::string_view input = reader.input();
   const size_t begin = static_cast<size_t>(ev.content.data() - input.data()) - 1;
   const size_t end = first_end_tag_after(input, reader.offset(), ev.name);
@@ -189,13 +202,15 @@ Result<CT_Lvl, xml::OxmlError> read_remembered_level(xml::Reader& reader, const 
     if (const detail::LevelPropertyMemo::KeptLevel* kept = memo->find_level(element, depth, before, scope)) {
       reader.skip_open_element_unchecked(end);
       reader.settings() = kept->after;
-      return kept->level;  // copied into the result in place
+      levels.push_back(kept->level);
+      return Ok{};
     }
   }
   TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, scope));
   if (!element.empty() && reader.offset() == end && reader.depth() + 1 == depth)
     memo->remember_level(element, {depth, before, reader.settings(), scope, lvl});
-  return lvl;
+  levels.push_back(std::move(lvl));
+  return Ok{};
 }
 
 // The levels of an abstract numbering as the usual producers write it.
@@ -231,12 +246,9 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
                                                             an.tmpl_source, an.extra_xml, slot));
           if (took) slot = detail::abstract_num_slot("tmpl") + 1;
         } else if (is_word_qname(ev.name, "lvl", child)) {
-          // Moved from the result into the list once: a level is large.
-          Result<CT_Lvl, xml::OxmlError> lvl = read_remembered_level(reader, ev, child);
-          if (!lvl) return Err(std::move(lvl).error());
           // Nine levels as a rule, which a doubling list would move fifteen times.
           if (an.levels.empty()) an.levels.reserve(kUsualLevelCount);
-          an.levels.push_back(std::move(lvl).value());
+          TAVRO_TRY(read_remembered_level(reader, ev, child, an.levels));
           slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
         } else {
           auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
@@ -269,18 +281,25 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
             TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
             TAVRO_ASSIGN_OR_RETURN(value, parse_optional_level_u32(text));
           }
-          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          // As for the text children: an empty tag's copy is made only when kept.
+          std::string raw;
+          if (ev.is_start()) {
+            TAVRO_ASSIGN_OR_RETURN(raw, copy_child(reader, ev));
+          }
           if (seen_id) {
-            num.extra_xml.push_back({slot, std::move(raw)});
+            num.extra_xml.push_back({slot, ev.is_start() ? std::move(raw) : xml::serialize_empty_element(ev.content)});
             return Ok{};
           }
           seen_id = true;
           bool keep = true;
           if (ev.is_empty()) {
-          TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
-        }
+            TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
+          }
           num.abstract_num_id = *value;
-          if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
+          if (keep) {
+            if (ev.is_empty()) raw = xml::serialize_empty_element(ev.content);
+            num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
+          }
           slot = detail::kNumFirstOverrideSlot;
         } else if (is_word_qname(ev.name, "lvlOverride", child)) {
           TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
@@ -313,9 +332,16 @@ Result<uint32_t, xml::OxmlError> read_word_u32_attribute(std::string_view tag, c
 
 namespace {
 
+// Which of the root's own declarations the writer makes again itself: the ones a root's
+// attributes leave out.
+struct RootDeclarations {
+  bool w = false;  // xmlns:w of the WordprocessingML namespace
+  bool r = false;  // xmlns:r of the relationships namespace
+};
+
 Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_attributes(
     std::string_view tag, const WordPrefixScope& scope, std::initializer_list<std::string_view> typed,
-    bool root) {
+    RootDeclarations* root) {
   std::vector<NumberingAttribute> out;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     const std::string_view name = attr.name;
@@ -324,9 +350,13 @@ Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_attributes(
     for (std::string_view t : typed) skip = skip || is_word_attribute(name, t, scope);
     if (skip) return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    if (root && ((name == "xmlns:w" && value == kWordMainNamespace) ||
-                 (name == "xmlns:r" && value == kRelationshipsNamespace)))
-      return Ok{};
+    if (root != nullptr) {
+      const bool w = name == "xmlns:w" && value == kWordMainNamespace;
+      const bool r = name == "xmlns:r" && value == kRelationshipsNamespace;
+      root->w = root->w || w;
+      root->r = root->r || r;
+      if (w || r) return Ok{};
+    }
     out.emplace_back(std::string(name), std::move(value));
     return Ok{};
   }));
@@ -337,11 +367,12 @@ Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_attributes(
 
 Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_unmodelled_attributes(
     std::string_view tag, const WordPrefixScope& scope, std::initializer_list<std::string_view> typed) {
-  return collect_attributes(tag, scope, typed, false);
+  return collect_attributes(tag, scope, typed, nullptr);
 }
 
 Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_numbering_root_attributes(std::string_view tag) {
-  return collect_attributes(tag, {}, {}, true);
+  RootDeclarations declared;
+  return collect_attributes(tag, {}, {}, &declared);
 }
 
 std::pair<uint64_t, uint64_t> abstract_num_child_slot(std::string_view qname, const WordPrefixScope& scope,
@@ -473,13 +504,13 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
       numbering.nums.push_back(std::move(num));
       ++m;
     } else if (is_word_qname(ev.name, "numbering", scope)) {
-      TAVRO_ASSIGN_OR_RETURN(numbering.extra_attributes, collect_numbering_root_attributes(ev.content));
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_tag_namespace_declarations(ev.content));
-      numbering.root_declares_w = numbering.root_declares_r = false;
-      for (const NamespaceBinding& b : own) {
-        if (b.prefix == "w" && b.namespace_uri == kWordMainNamespace) numbering.root_declares_w = true;
-        if (b.prefix == "r" && b.namespace_uri == kRelationshipsNamespace) numbering.root_declares_r = true;
-      }
+      // The tag's declarations read without fault for its scope, so the one walk over its
+      // attributes tells which of them the writer makes itself (a prefix is declared
+      // once, by the attribute of exactly that name).
+      RootDeclarations declared;
+      TAVRO_ASSIGN_OR_RETURN(numbering.extra_attributes, collect_attributes(ev.content, {}, {}, &declared));
+      numbering.root_declares_w = declared.w;
+      numbering.root_declares_r = declared.r;
       root_scope = std::move(scope);
     } else {
       const uint64_t at = is_word_qname(ev.name, "numPicBullet", scope) ? 0 : m + 1;

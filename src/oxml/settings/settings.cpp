@@ -55,6 +55,30 @@ std::optional<std::string> readable_attribute(std::string_view tag, const WordPr
   return *v;
 }
 
+// Each of the Word attributes named `locals` as readable_attribute reads it (the first
+// of its name, decoded; nothing when it does not decode), in one walk over the tag
+// instead of one per name. A walk that meets a malformed attribute reads name by name,
+// as a walk per name stops at its own attribute and may not meet it.
+template <size_t N>
+std::array<std::optional<std::string>, N> readable_attributes(std::string_view tag, const WordPrefixScope& scope,
+                                                               const std::array<std::string_view, N>& locals) {
+  std::array<std::optional<std::string>, N> out;
+  std::array<bool, N> met{};
+  const auto walked = detail::for_each_attribute(tag, [&](const xml::Attribute& attr) {
+    for (size_t i = 0; i < N; ++i) {
+      if (met[i] || !is_word_attribute(attr.name, locals[i], scope)) continue;
+      met[i] = true;
+      if (auto value = decode_attribute_value(attr.value)) out[i] = std::move(*value);
+    }
+  });
+  if (!walked)
+    for (size_t i = 0; i < N; ++i) out[i] = readable_attribute(tag, scope, locals[i]);
+  return out;
+}
+
+constexpr std::array<std::string_view, 2> kDocVarAttributes = {"name", "val"};
+constexpr std::array<std::string_view, 3> kCompatSettingAttributes = {"name", "uri", "val"};
+
 Result<std::optional<bool>, xml::OxmlError> read_on_off(std::string_view tag, const WordPrefixScope& scope) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> v, find_word_attribute(tag, scope, "val"));
   if (!v) return std::optional<bool>(true);
@@ -83,9 +107,11 @@ class MathPrMemo {
     return memo;
   }
 
-  const CT_MathPr* find(std::string_view raw, const MathBindings& bindings) const {
+  // The model kept for `raw` read under the bindings recorded in `scope`, compared in
+  // place: a hit needs no copy of the root's thirty-odd bindings.
+  const CT_MathPr* find(std::string_view raw, const WordPrefixScope& scope) const {
     for (const Entry& e : entries_)
-      if (e.raw == raw && e.bindings == bindings) return &e.model;
+      if (e.raw == raw && are_recorded_bindings(e.bindings, scope)) return &e.model;
     return nullptr;
   }
 
@@ -101,6 +127,19 @@ class MathPrMemo {
   }
 
  private:
+  // Whether `bindings` are collect_recorded_bindings(scope).
+  static bool are_recorded_bindings(const MathBindings& bindings, const WordPrefixScope& scope) {
+    size_t i = 0;
+    for (const std::string& entry : scope) {
+      const std::optional<BindingRecordParts> record = split_binding_record(entry);
+      if (!record) continue;
+      if (i == bindings.size() || bindings[i].prefix != record->prefix || bindings[i].namespace_uri != record->uri)
+        return false;
+      ++i;
+    }
+    return i == bindings.size();
+  }
+
   struct Entry {
     std::string raw;        // the element as captured; empty: not used yet
     MathBindings bindings;  // the root's bindings it was read under
@@ -124,8 +163,11 @@ SettingsChild settings_child_kind(std::string_view qname, const WordPrefixScope&
   if (xml::local_name(qname) == "mathPr") {
     const size_t colon = qname.find(':');
     const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-    for (const NamespaceBinding& b : collect_recorded_bindings(scope))
-      if (b.prefix == prefix) return b.namespace_uri == kMathNamespace ? SettingsChild::MathPr : SettingsChild::Other;
+    // The first record of the prefix, as collect_recorded_bindings lists them, read in
+    // place rather than from a copy of every binding of the root.
+    for (const std::string& entry : scope)
+      if (const std::optional<BindingRecordParts> b = split_binding_record(entry); b && b->prefix == prefix)
+        return b->uri == kMathNamespace ? SettingsChild::MathPr : SettingsChild::Other;
     return SettingsChild::Other;
   }
   struct Name {
@@ -142,8 +184,12 @@ SettingsChild settings_child_kind(std::string_view qname, const WordPrefixScope&
       {"compat", SettingsChild::Compat},
       {"docVars", SettingsChild::DocVars},
   }};
+  // The names differ, so the text after the first colon, which is_word_qname compares,
+  // leaves one to test.
+  const size_t colon = qname.find(':');
+  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
   for (const Name& n : kNames)
-    if (is_word_qname(qname, n.local, scope)) return n.kind;
+    if (local == n.local) return is_word_qname(qname, n.local, scope) ? n.kind : SettingsChild::Other;
   return SettingsChild::Other;
 }
 
@@ -226,13 +272,10 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
     if (depth == 0) continue;
     if (depth == 2 && container != SettingsChild::Other) {
       if (container == SettingsChild::DocVars && is_word_qname(ev.name, "docVar", scope)) {
-        auto name = readable_attribute(ev.content, scope, "name");
-        auto val = readable_attribute(ev.content, scope, "val");
+        auto [name, val] = readable_attributes(ev.content, scope, kDocVarAttributes);
         if (name && val) out.doc_vars.push_back({std::move(*name), std::move(*val)});
       } else if (container == SettingsChild::Compat && is_word_qname(ev.name, "compatSetting", scope)) {
-        auto name = readable_attribute(ev.content, scope, "name");
-        auto uri = readable_attribute(ev.content, scope, "uri");
-        auto val = readable_attribute(ev.content, scope, "val");
+        auto [name, uri, val] = readable_attributes(ev.content, scope, kCompatSettingAttributes);
         if (name && uri && val) out.compat_settings.push_back({std::move(*name), std::move(*uri), std::move(*val)});
       }
       if (ev.is_start()) ++depth;
@@ -248,12 +291,12 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
     switch (kind) {
       case SettingsChild::MathPr: {
         TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
-        const MathBindings bindings = collect_recorded_bindings(root_scope);
         MathPrMemo& memo = MathPrMemo::for_thread();
-        if (const CT_MathPr* kept = memo.find(raw, bindings)) {
+        if (const CT_MathPr* kept = memo.find(raw, root_scope)) {
           found.math_properties = *kept;
           continue;
         }
+        const MathBindings bindings = collect_recorded_bindings(root_scope);
         TAVRO_ASSIGN_OR_RETURN(bool canonical, math_prefix_is_canonical(raw, bindings));
         found.math_properties.reset();
         // With m bound elsewhere the element is counted but not modelled: its bytes

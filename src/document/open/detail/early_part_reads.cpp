@@ -240,9 +240,15 @@ void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes&
   const std::string_view bytes = shared.view();
   // After the part's own read, which the open waits for as much. One that throws is
   // left unmade, and the inventory makes its own.
-  if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end())
-    passes[slot->second] = part == Guessed::Body ? search_or_pass_over_main_part(bytes)
-                                                 : pass_over_story_part_ahead(bytes, part == Guessed::Numbering);
+  if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end()) {
+    // A numbering part its read accepted is cut for the pass without the reader.
+    const EarlyPartRead<oxml::CT_Numbering>& numbering = reads.numbering;
+    const bool read_as_numbering = part == Guessed::Numbering && numbering.result && numbering.result->ok() &&
+                                   numbering.bytes.data() == bytes.data() && numbering.bytes.size() == bytes.size();
+    passes[slot->second] = part == Guessed::Body
+                               ? search_or_pass_over_main_part(bytes)
+                               : pass_over_story_part_ahead(bytes, part == Guessed::Numbering, read_as_numbering);
+  }
 }
 
 void GuessedPartReads::package_ready(const opc::Package& package) {

@@ -90,12 +90,19 @@ class LevelPropertyMemo {
   };
 
   // The level whose bytes, from its '<' to the end of its end tag, are `element`, read
-  // at `depth` with `settings` in `scope`; or null.
+  // at `depth` with `settings` in `scope`; or null. A level found through a scope equal
+  // to its own but not sharing its list keeps the list it was found through: the levels
+  // of a part share their part's scope, so its next look-ups of the level compare no
+  // entries.
   const KeptLevel* find_level(std::string_view element, size_t depth, const xml::ReaderSettings& settings,
-                              const WordPrefixScope& scope) const {
+                              const WordPrefixScope& scope) {
     const auto [first, last] = levels_.equal_range(element);
-    for (auto it = first; it != last; ++it)
-      if (it->second.depth == depth && it->second.before == settings && it->second.scope == scope) return &it->second;
+    for (auto it = first; it != last; ++it) {
+      KeptLevel& kept = it->second;
+      if (kept.depth != depth || kept.before != settings || !(kept.scope == scope)) continue;
+      if (!kept.scope.shares_entries_with(scope)) kept.scope = scope;
+      return &kept;
+    }
     return nullptr;
   }
 

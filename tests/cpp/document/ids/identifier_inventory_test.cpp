@@ -12,6 +12,7 @@
 #include "document/scan/story_identifiers.h"
 #include "document/word_package_fixture.h"
 #include "oxml/body/document_part.h"
+#include "oxml/numbering/numbering.h"
 #include "support/corpus_archives.h"
 
 namespace tavro::document {
@@ -541,11 +542,19 @@ TEST(IdentifierInventory, CorpusUncheckedMainPartPassAgreesWithTheExactPass) {
 
 // The pass made ahead over a numbering part, first and then again from other bytes
 // equal to them (copied from what the first kept), against the exact pass.
+// With the numbering read's word that it accepted the bytes, the pass may be cut without
+// the reader: the same pass all the same.
 void expect_numbering_pass_as_exact(const std::string& part, const std::string& where) {
   const std::string exact = pass_dump(pass_over_story_part(part, /*count_sections=*/false));
+  const bool accepted = oxml::read_numbering_part(part).ok();
+  if (accepted)
+    if (const std::optional<StoryPartPass> unchecked = pass_over_numbering_part_unchecked(part)) {
+      EXPECT_TRUE(unchecked->made && !unchecked->counts_sections && !unchecked->read_whole_assumed) << where;
+      EXPECT_EQ(pass_dump(*unchecked), exact) << where;
+    }
   const std::string again = part;  // equal bytes elsewhere
   for (const std::string* bytes : {&part, &again, &part}) {
-    const StoryPartPass ahead = pass_over_story_part_ahead(*bytes, /*numbering=*/true);
+    const StoryPartPass ahead = pass_over_story_part_ahead(*bytes, /*numbering=*/true, accepted);
     EXPECT_TRUE(ahead.made && !ahead.counts_sections && !ahead.read_whole_assumed) << where;
     EXPECT_TRUE(ahead.bytes.data() == bytes->data() && ahead.bytes.size() == bytes->size()) << where;
     EXPECT_EQ(pass_dump(ahead), exact) << where;
@@ -586,10 +595,92 @@ TEST(IdentifierInventory, NumberingPassMadeAheadAgreesWithTheExactPass) {
   for (const auto& c : cases) expect_numbering_pass_as_exact(c.xml, c.name);
 }
 
+// The pass without the reader over numbering parts that the numbering reader accepts,
+// against the exact pass over all kinds: it either declines or finds the same tags and
+// failures. The rows hold what the numbering reader lets through and xml::NsReader
+// refuses (declarations that misuse the reserved prefixes), ids that do not read, and
+// markup the walk cannot cut; `walks` pins which rows it takes.
+TEST(IdentifierInventory, UncheckedNumberingPassAgreesWithTheExactPass) {
+  const std::string w = str_cat({"xmlns:w=\"", testing::kW, "\""});
+  const std::string mc = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+  const std::string wp = str_cat({"xmlns:wp=\"", kWp, "\""});
+  const auto part = [&](std::string_view content) {
+    return str_cat({"<?xml version=\"1.0\"?>\n<w:numbering ", w, " ", wp, " ", mc, ">", content, "</w:numbering>"});
+  };
+  const auto kept = [](std::string_view content) { return str_cat({"<w:extra>", content, "</w:extra>"}); };
+  const auto level = [](std::string_view inside) {
+    return str_cat({"<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>", inside,
+                    "</w:lvl></w:abstractNum>"});
+  };
+  const std::string picture =
+      "<w:numPicBullet w:numPicBulletId=\"0\"><w:drawing><wp:inline><wp:docPr id=\"7\" name=\"p\"/></wp:inline>"
+      "</w:drawing></w:numPicBullet>";
+  const struct {
+    const char* name;
+    std::string xml;
+    bool walks;  // the unchecked pass does not decline
+  } cases[] = {
+      {"ids", part(level("") + "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num><w:num w:numId=\"3\"/>"),
+       true},
+      // The numbering reader keeps an unknown child unread, so its ids may be anything.
+      {"ids that do not read",
+       part(kept("<w:abstractNum w:abstractNumId=\"x\"/><w:num w:numId=\"&#51;\"/><w:num w:numId=\"-1\"/>"
+                 "<w:num w:numId=\"99999999999\"/><w:num/><w:num w:numId=\"\"/>")),
+       true},
+      {"unknown entity in an id", part(kept("<w:num w:numId=\"&bad;\"/>") + "<w:num w:numId=\"4\"/>"), true},
+      {"id attribute twice", part(kept("<w:num w:numId=\"4\" w:numId=\"5\"/>")), true},
+      {"ids inside fallback content",
+       part("<mc:AlternateContent><mc:Choice Requires=\"x\"><w:num w:numId=\"3\"/></mc:Choice><mc:Fallback>"
+            "<w:num w:numId=\"3\"/></mc:Fallback></mc:AlternateContent><w:num w:numId=\"3\"/>"),
+       true},
+      {"ids of other kinds", part(picture + "<w:bookmarkStart w:id=\"5\"/><w:comment w:id=\"6\"/>"), true},
+      {"drawing with a prefixed id",
+       part("<w:numPicBullet w:numPicBulletId=\"0\"><wp:docPr w:id=\"1\" id=\"2\"/></w:numPicBullet>"), false},
+      {"drawing prefix declared again on the drawing", part(kept(docpr("3"))), true},
+      {"drawing prefix first declared on the drawing",
+       str_cat({"<w:numbering ", w, ">", kept(docpr("3")), "</w:numbering>"}), false},
+      {"names inside values", part("<w:num w:numId=\"1\" w:x=\"<w:num w:numId='2'/>\"/>"), true},
+      {"\"xmlns\" in a value", part("<w:num w:numId=\"1\" w:x=\"xmlns:w='urn:x'\"/>"), true},
+      {"default namespace",
+       str_cat({"<numbering xmlns=\"", testing::kW, "\" xmlns:w=\"", testing::kW, "\">",
+                "<abstractNum abstractNumId=\"1\" w:abstractNumId=\"2\"/><num w:numId=\"3\"/></numbering>"}),
+       true},
+      {"prefix first bound on an id tag",
+       str_cat({"<numbering xmlns=\"", testing::kW, "\"><num xmlns:w=\"", testing::kW, "\" w:numId=\"3\"/>",
+                "</numbering>"}),
+       false},
+      {"inner declaration of another namespace", part(level("<w:rPr><x:y xmlns:x=\"urn:x\"/></w:rPr>")), true},
+      {"inner declaration of the same namespace", part(str_cat({"<w:num ", w, " w:numId=\"2\"/>"})), true},
+      {"prefix rebound on an id tag", part("<w:num w:numId=\"1\"/><w:num xmlns:w=\"urn:x\" w:numId=\"5\"/>"),
+       false},
+      {"prefix bound to the main namespace on an id tag",
+       part(str_cat({"<q:num xmlns:q=\"", testing::kW, "\" q:numId=\"4\"/>"})), false},
+      {"xml prefix rebound", part("<w:num w:numId=\"1\"/><w:x xmlns:xml=\"urn:x\"/>"), false},
+      {"xml prefix rebound inside a level", part(level("<w:pPr xmlns:xml=\"urn:x\"/>")), false},
+      {"xmlns prefix declared", part("<w:num w:numId=\"1\"/><w:x xmlns:xmlns=\"urn:x\"/>"), false},
+      {"prefix bound to the xml namespace",
+       part("<w:num w:numId=\"1\"/><w:x xmlns:q=\"http://www.w3.org/XML/1998/namespace\"/>"), false},
+      {"malformed attribute beside a declaration",
+       part("<w:num w:numId=\"1\"/>" + kept("<w:x xmlns:q=\"urn:q\" b/>")), false},
+      {"declaration that does not decode", part("<w:num w:numId=\"1\"/>" + kept("<w:x xmlns:q=\"&bad;\"/>")),
+       false},
+      {"comment", part("<!-- <w:num w:numId=\"9\"/> --><w:num w:numId=\"1\"/>"), false},
+      {"processing instruction", part("<?pi <w:num w:numId=\"9\"/>?><w:num w:numId=\"1\"/>"), false},
+      {"comment before the root", "<!-- <w:num w:numId=\"9\"/> -->" + part("<w:num w:numId=\"1\"/>"), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(oxml::read_numbering_part(c.xml).ok()) << c.name;
+    const std::optional<StoryPartPass> unchecked = pass_over_numbering_part_unchecked(c.xml);
+    EXPECT_EQ(unchecked.has_value(), c.walks) << c.name;
+    expect_numbering_pass_as_exact(c.xml, c.name);
+  }
+}
+
 // Over the corpus, the pass made ahead over each numbering part equals the exact one.
 TEST(IdentifierInventory, CorpusNumberingPassMadeAheadAgreesWithTheExactPass) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t parts = 0;
+  size_t walked = 0;
   for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
     auto main = resolve_main_document_part(corpus.package);
     if (!main) continue;
@@ -602,9 +693,11 @@ TEST(IdentifierInventory, CorpusNumberingPassMadeAheadAgreesWithTheExactPass) {
       if (!bytes) continue;
       ++parts;
       expect_numbering_pass_as_exact(std::string(*bytes), corpus.file.filename().string());
+      if (oxml::read_numbering_part(*bytes).ok() && pass_over_numbering_part_unchecked(*bytes)) ++walked;
     }
   }
   EXPECT_GT(parts, 0u);
+  EXPECT_GT(walked, parts * 3 / 4);  // the walk does not decline at what producers write
 }
 
 // Over the corpus, the inventory an open builds equals the exact pass's.

@@ -148,6 +148,24 @@ TEST(SettingsReader, ListsAndSkippedContent) {
   EXPECT_FALSE(s.default_tab_stop);  // only a root child counts
 }
 
+// Each attribute of a document variable or compatibility setting is the first Word
+// attribute of its name, wherever it stands, decoded; an entry missing one, or with one
+// that does not decode, is left out.
+TEST(SettingsReader, ListEntryAttributes) {
+  const std::string ww = "xmlns:ww=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const CT_Settings s = read(
+      "<w:docVars><w:docVar w:val=\"1\" w:name=\"a\"/><w:docVar w:name=\"b\" w:val=\"x&amp;y\" w:valx=\"z\"/>"
+      "<w:docVar " + ww + " ww:name=\"c\" w:name=\"d\" w:val=\"3\"/>"
+      "<w:docVar o:name=\"e\" w:val=\"4\" xmlns:o=\"urn:o\"/><w:docVar w:name=\"&bad;\" w:val=\"5\"/>"
+      "<w:docVar w:name=\"f\" w:val=\"&#54;\"></w:docVar><w:docVar w:name=\"g\"/></w:docVars>"
+      "<w:compat><w:compatSetting w:uri=\"u\" w:val=\"v\" w:name=\"n\"/>"
+      "<w:compatSetting w:name=\"n2\" w:uri=\"&bad;\" w:val=\"v\"/>"
+      "<w:compatSetting " + ww + " ww:val=\"1\" w:name=\"n3\" w:uri=\"u\" w:val=\"2\"/>"
+      "<w:compatSetting w:name=\"n4\" w:uri=\"u\"/></w:compat>");
+  EXPECT_EQ(s.doc_vars, (std::vector<CT_DocVar>{{"a", "1"}, {"b", "x&y"}, {"c", "3"}, {"f", "6"}}));
+  EXPECT_EQ(s.compat_settings, (std::vector<CT_CompatSetting>{{"n", "u", "v"}, {"n3", "u", "1"}}));
+}
+
 // Tags in the usual forms (a name alone, or a name and w:val="V") read by the prefixes in
 // force, and a nested tag outside them still has its attributes checked.
 TEST(SettingsReader, UsualTagFormsAndNestedTagErrors) {
