@@ -8,6 +8,10 @@
 // dropped) breaks the run and is written through the event writer.
 #include "xml/capture.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/utf8.h"
 #include "xml/error.h"
 #include "xml/writer.h"
@@ -155,21 +159,40 @@ Result<std::string, OxmlError> capture_element(Reader& reader, const Event& tag)
   return capture_element_as_raw_xml(reader, tag);
 }
 
-// One pass from '<' to '<': every "</" and "<!DOCTYPE" begins at one.
+namespace {
+
+// Whether the markup opened by the '<' at `at` keeps the capture from copying its
+// bytes: an end tag with a blank before its '>' (or with no '>'), or "<!DOCTYPE".
+bool spoils_verbatim_copy(const char* d, size_t at, size_t n) {
+  if (at + 1 < n && d[at + 1] == '/') {
+    for (size_t i = at + 2; i < n; ++i) {
+      if (d[i] == '>') return false;
+      if (is_xml_space(d[i])) return true;
+    }
+    return true;
+  }
+  return std::string_view(d + at, n - at).starts_with("<!DOCTYPE");
+}
+
+}  // namespace
+
+// Every "</" and "<!DOCTYPE" begins at a '<': the bytes are looked at only at those,
+// found sixteen at a time, and an end tag's name once up to its '>'. A search per '<'
+// and per '>' cost a call each, several per run.
 bool capture_copies_verbatim(std::string_view bytes) {
-  constexpr std::string_view kDoctype = "<!DOCTYPE";
   const char* d = bytes.data();
   const size_t n = bytes.size();
-  for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
-    if (at + 1 < n && d[at + 1] == '/') {
-      const size_t close = bytes.find('>', at + 2);
-      if (close == std::string_view::npos) return false;
-      for (size_t i = at + 2; i < close; ++i)
-        if (is_xml_space(d[i])) return false;
-    } else if (bytes.substr(at, kDoctype.size()) == kDoctype) {
-      return false;
-    }
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    for (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt))); m != 0; m &= m - 1)
+      if (spoils_verbatim_copy(d, i + static_cast<size_t>(__builtin_ctz(m)), n)) return false;
   }
+#endif
+  for (; i < n; ++i)
+    if (d[i] == '<' && spoils_verbatim_copy(d, i, n)) return false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,51 @@ TEST(CaptureElementAgain, IsTheCaptureOfTheSourceRead) {
     EXPECT_EQ(capture_copies_verbatim(source), c.verbatim);
     if (c.verbatim && c.settings == ReaderSettings{}) EXPECT_EQ(*captured, source);
   }
+}
+
+// The search form capture_copies_verbatim had before it looked at sixteen bytes a step:
+// a search for each '<' and, after "</", for its '>'.
+bool copies_verbatim_by_search(std::string_view bytes) {
+  constexpr std::string_view kDoctype = "<!DOCTYPE";
+  for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+    if (at + 1 < bytes.size() && bytes[at + 1] == '/') {
+      const size_t close = bytes.find('>', at + 2);
+      if (close == std::string_view::npos) return false;
+      for (size_t i = at + 2; i < close; ++i)
+        if (is_xml_space(bytes[i])) return false;
+    } else if (bytes.substr(at, kDoctype.size()) == kDoctype) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The answer of the search form on markup that straddles the sixteen-byte steps, ends
+// the input, nests a '<' in an end tag or falls short of "<!DOCTYPE", at every offset.
+TEST(CaptureCopiesVerbatim, AnswersAsTheSearchForm) {
+  std::vector<std::string> inputs;
+  for (const char* piece : {"</b >", "</b\t>", "</b>", "</b", "</", "<", "<!DOCTYPE x>", "<!DOCTYP", "<!DOCTYPE",
+                            "</a<!DOCTYPE>", "</a<b c>", "</a</b c>", "<!-- </b > -->", "<b x='1 2'/>", "</\n>"}) {
+    const std::string p = piece;
+    for (size_t pad = 0; pad < 40; ++pad) {
+      inputs.push_back(std::string(pad, 'x') + p);
+      inputs.push_back(std::string(pad, 'x') + p + "<c>t</c>");
+      inputs.push_back("<a>" + std::string(pad, 't') + p + std::string(pad % 7, ' ') + "</a>");
+    }
+  }
+  std::mt19937 random(68);
+  // Half without blanks, so that many end tags pass.
+  const std::string alphabets[] = {"<</>> \tab!DOCTYPE", "<</>>ab!DOCTYPE"};
+  for (int i = 0; i < 20000; ++i) {
+    const std::string& bytes = alphabets[i % 2];
+    std::string input;
+    const size_t length = random() % 80;
+    while (input.size() < length)
+      input += random() % 9 == 0 ? std::string("<!DOCTYPE") : std::string(1, bytes[random() % bytes.size()]);
+    inputs.push_back(input);
+  }
+  for (const std::string& input : inputs)
+    EXPECT_EQ(capture_copies_verbatim(input), copies_verbatim_by_search(input)) << input;
 }
 
 TEST(SkipElement, ReturnsTheContentRange) {
