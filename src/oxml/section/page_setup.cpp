@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/parse_int.h"
@@ -156,8 +158,11 @@ bool is_relationship_id_attribute(std::string_view qname, const WordPrefixScope&
   if (colon == std::string_view::npos || qname.substr(colon + 1) != "id") return false;
   const std::string_view prefix = qname.substr(0, colon);
   // The record that decides is the last one of the prefix (a scope holds one per prefix).
-  for (const NamespaceBinding& b : collect_recorded_bindings(scope))
-    if (b.prefix == prefix) return b.namespace_uri == kRelationshipsNamespace;
+  // Read in place: a copy of every binding per attribute cost more than the test.
+  for (const std::string& entry : scope) {
+    const std::optional<BindingRecordParts> record = split_binding_record(entry);
+    if (record && record->prefix == prefix) return record->uri == kRelationshipsNamespace;
+  }
   return false;
 }
 
