@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "oxml/common/word_prefix_scope.h"
 
 namespace tavro::oxml {
 
@@ -25,7 +26,8 @@ struct BookmarkMarker {
   size_t projected_run_index = 0;   // runs of the projected run sequence before it
   size_t tracked_run_index = 0;     // runs of the tracked run sequence before it
   bool has_child_content = false;   // written with content (a child, text, a reference)
-  std::vector<std::string> word_prefixes;  // the element's namespace scope
+  WordPrefixScope word_prefixes;    // the element's namespace scope (the reading's list,
+                                    // shared, not copied per bookmark)
 
   friend bool operator==(const BookmarkMarker&, const BookmarkMarker&) = default;
 };

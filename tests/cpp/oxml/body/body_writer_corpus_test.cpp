@@ -102,12 +102,14 @@ void normalize(DocumentBody& doc, const DocumentBody& source) {
       if (auto reread = read_office_math_content(canonical, {})) e.content = std::move(*reread);
     }
     for (BookmarkMarker& m : p->bookmark_markers) {
-      std::erase_if(m.word_prefixes, [](const std::string& e) {
+      WordPrefixScope::Entries entries = m.word_prefixes.entries();
+      std::erase_if(entries, [](const std::string& e) {
         return e.starts_with(std::string_view("\0mc\0", 4)) || e.starts_with(std::string_view("\0wp\0", 4)) ||
                e.starts_with(std::string_view("\0r\0", 3)) || e.starts_with(std::string_view("\0w\0", 3)) ||
                e == "w";
       });
-      std::sort(m.word_prefixes.begin(), m.word_prefixes.end());
+      std::sort(entries.begin(), entries.end());
+      m.word_prefixes = std::move(entries);
     }
   });
 }
