@@ -64,22 +64,25 @@ inline uint32_t markup_delimiter_mask(const char* p, size_t count) {
 }
 
 // The event of the start or empty tag from bytes[lt] to its '>' at bytes[gt]: the name
-// runs to the first blank, and an empty tag's content stops before its '/'.
+// runs to the first blank, and an empty tag's content stops before its '/'. The views
+// are made from the pointer: lt < gt < size, and a checked substr was a call per tag.
 inline Event start_or_empty_tag(std::string_view bytes, size_t lt, size_t gt) {
-  const bool empty = gt > lt + 1 && bytes[gt - 1] == '/';
+  const char* const d = bytes.data();
+  const bool empty = gt > lt + 1 && d[gt - 1] == '/';
   const size_t content_end = empty ? gt - 1 : gt;
   size_t name_end = lt + 1;
-  while (name_end < content_end && !is_xml_space(bytes[name_end])) ++name_end;
-  return Event{empty ? EventKind::Empty : EventKind::Start, bytes.substr(lt + 1, content_end - lt - 1),
-               bytes.substr(lt + 1, name_end - lt - 1), lt, gt + 1};
+  while (name_end < content_end && !is_xml_space(d[name_end])) ++name_end;
+  return Event{empty ? EventKind::Empty : EventKind::Start, std::string_view(d + lt + 1, content_end - lt - 1),
+               std::string_view(d + lt + 1, name_end - lt - 1), lt, gt + 1};
 }
 
 // The event of the end tag from bytes[lt] to its '>' at bytes[gt]: the name, blanks
 // before the '>' dropped.
 inline Event end_tag(std::string_view bytes, size_t lt, size_t gt) {
+  const char* const d = bytes.data();
   size_t e = gt;
-  while (e > lt + 2 && is_xml_space(bytes[e - 1])) --e;
-  const std::string_view name = bytes.substr(lt + 2, e - lt - 2);
+  while (e > lt + 2 && is_xml_space(d[e - 1])) --e;
+  const std::string_view name(d + lt + 2, e - lt - 2);
   return Event{EventKind::End, name, name, lt, gt + 1};
 }
 
@@ -102,7 +105,7 @@ ReadMarkupStop walk_read_markup(std::string_view bytes, size_t from, size_t stop
     const size_t found = bytes.find(close, body);
     if (found == std::string_view::npos) return kNoMarkupStop;
     const size_t end = found + close.size();
-    const std::string_view content = bytes.substr(body, found - body);
+    const std::string_view content(data + body, found - body);
     if (kind == EventKind::Pi && content.starts_with("xml") && (content.size() == 3 || is_xml_space(content[3])))
       kind = EventKind::Decl;
     return visit(Event{kind, content, {}, at, end}) ? end : kNoMarkupStop;
