@@ -804,6 +804,9 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
   return Ok{};
 }
 
+// The values of w:tblStylePr's w:type.
+constexpr size_t kOverrideKinds = 13;
+
 // Steps through one w:style (its start tag just read, or an empty-element tag) into
 // `s`, a fresh style. `parent` holds the facts of the scope around the tag; `scope` is
 // the tag's own.
@@ -975,6 +978,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       s.table_properties_xml = std::move(tblpr.text);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
+      // A table style that overrides its parts mostly overrides many of the thirteen
+      // (w:wholeTable to w:swCell): room for them all spares the moves of growing.
+      if (s.table_style_overrides.empty()) s.table_style_overrides.reserve(kOverrideKinds);
       CT_TblStylePr& o = s.table_style_overrides.emplace_back();
       TAVRO_TRY(read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits, parent.writer_words,
                               *parent.overrides, o));
