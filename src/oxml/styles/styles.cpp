@@ -38,6 +38,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/numbering/numbering.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/styles/detail/override_attributes.h"
@@ -607,6 +608,17 @@ Result<void, xml::OxmlError> finish_open_element(xml::Reader& reader, size_t dep
   }
 }
 
+// The w:pPr whose start tag the reader has just delivered (`scope` is its parent's), as
+// read_paragraph_properties_element reads it, read into its box: repeats within the part
+// share one (oxml/body/detail/property_interning.h).
+Result<BoxedOptional<CT_PPr>, xml::OxmlError> read_style_paragraph_properties(xml::Reader& reader,
+                                                                             const xml::Event& start,
+                                                                             const WordPrefixScope& scope) {
+  return detail::read_interned_into<CT_PPr>(reader, start, scope, {}, [&](CT_PPr& ppr) {
+    return detail::read_property_container_into<CT_PPr>(ppr, reader, start, scope, {}, read_paragraph_properties_into);
+  });
+}
+
 // A style's w:tblPr, whose start tag the reader has just delivered (`scope` is the tag's
 // own), read straight from the part, and its text as read. The text is copied once the
 // element is read, instead of captured first and read again from the copy; a fault is
@@ -620,8 +632,8 @@ Result<StyleTableProperties, xml::OxmlError> read_style_table_properties(
     xml::Reader& reader, const xml::Event& start, const WordPrefixScope& scope,
     const std::vector<NamespaceBinding>& bindings) {
   const size_t depth = reader.depth();
-  Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read = detail::read_interned<CT_TblPr>(
-      reader, start, scope, {}, [&] { return read_table_properties(reader, scope, {}); });
+  Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read = detail::read_interned_into<CT_TblPr>(
+      reader, start, scope, {}, [&](CT_TblPr& tblpr) { return read_table_properties_into(tblpr, reader, scope, {}); });
   if (!read) {
     TAVRO_TRY(finish_open_element(reader, depth));
     TAVRO_TRY(read_kept_property_text(reader, start.begin, bindings));
@@ -731,16 +743,16 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_override_content_in_place
     const WordPrefixScope& outer = declared.empty() ? scope : declared.back().scope;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, outer));
     if (is_word_qname(ev.name, "pPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, detail::read_interned<CT_PPr>(reader, ev, outer, {}, [&] {
-                               return read_paragraph_properties_element(reader, ev, outer);
-                             }));
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, read_style_paragraph_properties(reader, ev, outer));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.table_properties, detail::read_interned<CT_TblPr>(reader, ev, inner, {}, [&] {
-                               return read_table_properties(reader, inner, {});
+      TAVRO_ASSIGN_OR_RETURN(c.table_properties,
+                             detail::read_interned_into<CT_TblPr>(reader, ev, inner, {}, [&](CT_TblPr& tblpr) {
+                               return read_table_properties_into(tblpr, reader, inner, {});
                              }));
     } else if (is_word_qname(ev.name, "tcPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, detail::read_interned<CT_TcPr>(reader, ev, inner, {}, [&] {
-                               return read_table_cell_properties(reader, inner, {});
+      TAVRO_ASSIGN_OR_RETURN(c.cell_properties,
+                             detail::read_interned_into<CT_TcPr>(reader, ev, inner, {}, [&](CT_TcPr& tcpr) {
+                               return read_table_cell_properties_into(tcpr, reader, inner, {});
                              }));
     } else {
       ++depth;
@@ -791,6 +803,9 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
   o.as_read = {o.xml, std::move(content)};
   return Ok{};
 }
+
+// The values of w:tblStylePr's w:type.
+constexpr size_t kOverrideKinds = 13;
 
 // Steps through one w:style (its start tag just read, or an empty-element tag) into
 // `s`, a fresh style. `parent` holds the facts of the scope around the tag; `scope` is
@@ -933,10 +948,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     // content) stay retained, so that the element survives. They are read straight
     // from the part; their text is copied once for keeping.
     if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
-      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_PPr> ppr,
-                             detail::read_interned<CT_PPr>(reader, ev, scope, {}, [&] {
-                               return read_paragraph_properties_element(reader, ev, scope);
-                             }));
+      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_PPr> ppr, read_style_paragraph_properties(reader, ev, scope));
       TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
       if (ppr_is_empty(*std::as_const(ppr))) {  // const: a non-const look unshares the box
         retain(text.take_completed());
@@ -947,8 +959,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       }
     } else if (ev.is_start() && rank == style_rank::kRPr && !s.run_properties) {
       TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_RPr> rpr,
-                             detail::read_interned<CT_RPr>(reader, ev, scope, {}, [&] {
-                               return read_run_properties_element(reader, ev, scope, {});
+                             detail::read_interned_into<CT_RPr>(reader, ev, scope, {}, [&](CT_RPr& into) {
+                               return detail::read_property_container_into<CT_RPr>(into, reader, ev, scope, {},
+                                                                                   read_run_properties_into);
                              }));
       TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
       if (rpr_is_empty(*std::as_const(rpr))) {
@@ -965,6 +978,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       s.table_properties_xml = std::move(tblpr.text);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
+      // A table style that overrides its parts mostly overrides many of the thirteen
+      // (w:wholeTable to w:swCell): room for them all spares the moves of growing.
+      if (s.table_style_overrides.empty()) s.table_style_overrides.reserve(kOverrideKinds);
       CT_TblStylePr& o = s.table_style_overrides.emplace_back();
       TAVRO_TRY(read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits, parent.writer_words,
                               *parent.overrides, o));
@@ -1012,10 +1028,13 @@ Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const
       inside = local == "rPrDefault" ? std::string_view("rPrDefault") : std::string_view("pPrDefault");
       continue;
     }
+    // Read where they are kept until their container ends (an error ends the whole read).
     if (inside == "rPrDefault" && local == "rPr") {
-      TAVRO_ASSIGN_OR_RETURN(rpr, read_run_properties_element(reader, ev, scope, {}));
+      TAVRO_TRY(detail::read_property_container_into<CT_RPr>(rpr.emplace(), reader, ev, scope, {},
+                                                             read_run_properties_into));
     } else if (inside == "pPrDefault" && is_word_qname(ev.name, "pPr", child)) {
-      TAVRO_ASSIGN_OR_RETURN(ppr, read_paragraph_properties_element(reader, ev, scope));
+      TAVRO_TRY(detail::read_property_container_into<CT_PPr>(ppr.emplace(), reader, ev, scope, {},
+                                                             read_paragraph_properties_into));
     } else {
       TAVRO_TRY(xml::skip_element(reader, ev.name));
     }

@@ -13,6 +13,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/table/table_attribute_reading.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -112,7 +113,13 @@ Result<bool, xml::OxmlError> apply_cell_property_child(std::string_view tag, CT_
 
 Result<CT_TcPr, xml::OxmlError> read_table_cell_properties(xml::Reader& reader, const WordPrefixScope& scope,
                                                           const std::vector<NamespaceBinding>& bindings) {
-  CT_TcPr cell;
+  return detail::read_record_in_place<CT_TcPr>(
+      [&](CT_TcPr& cell) { return read_table_cell_properties_into(cell, reader, scope, bindings); });
+}
+
+Result<void, xml::OxmlError> read_table_cell_properties_into(CT_TcPr& cell, xml::Reader& reader,
+                                                            const WordPrefixScope& scope,
+                                                            const std::vector<NamespaceBinding>& bindings) {
   size_t running = 0;
   TAVRO_TRY(detail::walk_children(
       reader, detail::any_end_tag, detail::extended_scope_of(scope),
@@ -149,7 +156,7 @@ Result<CT_TcPr, xml::OxmlError> read_table_cell_properties(xml::Reader& reader, 
         cell.extra_xml.push_back({c.slot, std::move(fragment)});
         return Ok{};
       }));
-  return cell;
+  return Ok{};
 }
 
 }  // namespace tavro::oxml

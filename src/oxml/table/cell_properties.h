@@ -85,6 +85,12 @@ struct CT_TcPr {
 [[nodiscard]] Result<CT_TcPr, xml::OxmlError> read_table_cell_properties(
     xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings);
 
+// The same into `cell`, a fresh record that may stand where the caller keeps it (the
+// styles reader reads into the box that keeps it). After an error `cell` holds what was
+// read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_table_cell_properties_into(
+    CT_TcPr& cell, xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings);
+
 }  // namespace tavro::oxml
 
 #endif  // TAVRO_OXML_TABLE_CELL_PROPERTIES_H_

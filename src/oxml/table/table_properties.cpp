@@ -14,6 +14,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/table/table_attribute_reading.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
@@ -24,10 +25,10 @@ namespace {
 class TablePropertiesReader {
  public:
   TablePropertiesReader(xml::Reader& reader, const WordPrefixScope& scope,
-                        const std::vector<NamespaceBinding>& bindings)
-      : reader_(reader), scope_(scope), bindings_(bindings) {}
+                        const std::vector<NamespaceBinding>& bindings, CT_TblPr& rec)
+      : reader_(reader), scope_(scope), bindings_(bindings), rec_(rec) {}
 
-  Result<CT_TblPr, xml::OxmlError> run() {
+  Result<void, xml::OxmlError> run() {
     TAVRO_TRY(detail::walk_children(reader_, detail::any_end_tag, detail::extended_scope_of(scope_),
                                     [&](const xml::Event& ev, const WordPrefixScope& child) {
                                       const ChildSlot c = classify_table_property_child(ev.name, running_, child);
@@ -35,7 +36,7 @@ class TablePropertiesReader {
                                       return ev.is_empty() ? empty_child(ev, child, c.slot)
                                                            : start_child(ev, child, c.slot);
                                     }));
-    return std::move(rec_);
+    return Ok{};
   }
 
  private:
@@ -138,7 +139,7 @@ class TablePropertiesReader {
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
   const std::vector<NamespaceBinding>& bindings_;
-  CT_TblPr rec_;
+  CT_TblPr& rec_;
   size_t running_ = 0;       // the running slot
   size_t change_index_ = 0;  // where a superseded w:tblPrChange goes back
 };
@@ -147,7 +148,14 @@ class TablePropertiesReader {
 
 Result<CT_TblPr, xml::OxmlError> read_table_properties(xml::Reader& reader, const WordPrefixScope& scope,
                                                       const std::vector<NamespaceBinding>& bindings) {
-  return TablePropertiesReader(reader, scope, bindings).run();
+  return detail::read_record_in_place<CT_TblPr>(
+      [&](CT_TblPr& rec) { return read_table_properties_into(rec, reader, scope, bindings); });
+}
+
+Result<void, xml::OxmlError> read_table_properties_into(CT_TblPr& properties, xml::Reader& reader,
+                                                        const WordPrefixScope& scope,
+                                                        const std::vector<NamespaceBinding>& bindings) {
+  return TablePropertiesReader(reader, scope, bindings, properties).run();
 }
 
 }  // namespace tavro::oxml

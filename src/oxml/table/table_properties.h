@@ -78,6 +78,13 @@ inline constexpr size_t kTblPrChangeSlot = 17;
                                                                     const WordPrefixScope& scope,
                                                                     const std::vector<NamespaceBinding>& bindings);
 
+// The same into `properties`, a fresh record that may stand where the caller keeps it
+// (the styles reader reads into the box that keeps it). After an error `properties`
+// holds what was read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_table_properties_into(CT_TblPr& properties, xml::Reader& reader,
+                                                                      const WordPrefixScope& scope,
+                                                                      const std::vector<NamespaceBinding>& bindings);
+
 }  // namespace tavro::oxml
 
 #endif  // TAVRO_OXML_TABLE_TABLE_PROPERTIES_H_
