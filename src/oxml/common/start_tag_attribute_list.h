@@ -182,8 +182,8 @@ class StartTagAttributes::Builder {
     out[0] = is_word ? 1 : 0;
     out[1] = static_cast<unsigned char>(name.size());
     out[2] = static_cast<unsigned char>(value.size());
-    if (!name.empty()) std::memcpy(out + 3, name.data(), name.size());
-    if (!value.empty()) std::memcpy(out + 3 + name.size(), value.data(), value.size());
+    copy_short(out + 3, name);
+    copy_short(out + 3 + name.size(), value);
     used_ += bytes;
     ++count_;
   }
@@ -194,6 +194,23 @@ class StartTagAttributes::Builder {
   StartTagAttributes finish();
 
  private:
+  // Names and values are a few bytes long (w:rsidR, 00A1B2C3): copied by two moves of a
+  // fixed size that may overlap, in place, rather than by a call per byte string.
+  static void copy_short(unsigned char* out, std::string_view bytes) {
+    const char* in = bytes.data();
+    const size_t n = bytes.size();
+    if (n > 16) {
+      std::memcpy(out, in, n);
+    } else if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(in[i]);
+    }
+  }
   void add_any(std::string_view name, std::string_view value, bool is_word);
   void reserve(size_t more);
   bool on_heap() const noexcept { return block_ != inline_; }

@@ -146,16 +146,26 @@ size_t colon_in(std::string_view name) {
 class WordPrefixLookup {
  public:
   explicit WordPrefixLookup(const WordPrefixScope& scope) : scope_(scope) {}
+  // Prefixes are a byte or a few: compared byte by byte in place, and looked up in the
+  // scope's few Word entries in place too, rather than through calls, which took more
+  // than the rest of a plain tag's list.
   bool operator()(std::string_view prefix) {
-    if (!looked_up_ || prefix != last_) {
+    if (!looked_up_ || !same_bytes(prefix, last_)) {
       last_ = prefix;
-      last_is_word_ = detail::is_word_prefix(prefix, scope_);
+      last_is_word_ = scope_.has_word_entry(prefix);
       looked_up_ = true;
     }
     return last_is_word_;
   }
 
  private:
+  static bool same_bytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
   const WordPrefixScope& scope_;
   std::string_view last_;  // the prefix last looked up
   bool looked_up_ = false;

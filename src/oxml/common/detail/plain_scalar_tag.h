@@ -5,6 +5,7 @@
 #define TAVRO_OXML_COMMON_DETAIL_PLAIN_SCALAR_TAG_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -43,8 +44,13 @@ inline std::optional<std::string_view> sole_plain_val(std::string_view tag, size
   constexpr std::string_view kOpen = " w:val=\"";
   while (!tag.empty() && xml::is_xml_space(tag.back())) tag.remove_suffix(1);
   if (tag.size() < name_size + kOpen.size() + 1 || tag.back() != '"') return std::nullopt;
-  // A comparison of a fixed size, which the compiler makes in place.
-  if (std::memcmp(tag.data() + name_size, kOpen.data(), kOpen.size()) != 0) return std::nullopt;
+  // One comparison of eight bytes, in place: a memcmp of them was left a call.
+  static_assert(kOpen.size() == sizeof(uint64_t));
+  uint64_t open;
+  uint64_t expected;
+  std::memcpy(&open, tag.data() + name_size, sizeof open);
+  std::memcpy(&expected, kOpen.data(), sizeof expected);
+  if (open != expected) return std::nullopt;
   const std::string_view value = tag.substr(name_size + kOpen.size(), tag.size() - 1 - name_size - kOpen.size());
   for (const char c : value)
     if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '"') return std::nullopt;

@@ -34,6 +34,25 @@ TEST(StartTagAttributes, HoldsEveryEntryInOrderAcrossLengthLimits) {
   EXPECT_EQ(i, given.size());
 }
 
+// The common entry is copied in place by moves of a fixed size: every name and value
+// length around their bounds (4, 8, 16 bytes), each byte distinct from its neighbours,
+// entries back to back, comes back as given.
+TEST(StartTagAttributes, ShortNamesAndValuesOfEveryLengthComeBackAsGiven) {
+  const auto bytes_of = [](size_t n, char first) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(first + static_cast<char>(i)));
+    return s;
+  };
+  std::vector<ExtraAttribute> given;
+  for (size_t name = 0; name <= 20; ++name) {
+    for (size_t value = 0; value <= 20; ++value)
+      given.push_back({bytes_of(name, 'A'), bytes_of(value, 'a'), value % 2 == 0});
+  }
+  StartTagAttributes::Builder builder(0, 0);
+  for (const ExtraAttribute& a : given) builder.add(a.name, a.value, a.is_word);
+  EXPECT_EQ(builder.finish(), given);
+}
+
 TEST(StartTagAttributes, CopiesCompareAndEditAsValues) {
   StartTagAttributes a = {{"w:rsidR", "1", true}, {"w14:paraId", "2", false}};
   StartTagAttributes b = a;
