@@ -807,6 +807,31 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
 // The values of w:tblStylePr's w:type.
 constexpr size_t kOverrideKinds = 13;
 
+// Hands `take` each attribute of `tag` (name, value decoded, whether its prefix is a Word
+// one) from the plain reading the scope's reading of the tag has just left in the memo,
+// as a rule: the attributes as they stand, without the list the collection builds.
+// False, with nothing handed, when the memo holds no plain reading of the tag; a value
+// that does not decode stops the walk with its fault.
+template <class Take>
+Result<bool, xml::OxmlError> take_memo_attributes(std::string_view tag, const WordPrefixScope& scope, Take&& take) {
+  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
+  if (hit == nullptr || !hit->plain()) return false;
+  std::string decoded;
+  for (size_t i = 0; i < hit->size(); ++i) {
+    const detail::TagAttributeMemo::Span& span = hit->span(i);
+    const std::string_view name(tag.data() + span.name_at, span.name_size);
+    const bool word =
+        span.colon != detail::TagAttributeMemo::kNoColon && detail::is_word_prefix(name.substr(0, span.colon), scope);
+    std::string_view value(tag.data() + span.value_at, span.value_size);
+    if (!span.value_as_is) {
+      TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(value));
+      value = decoded;
+    }
+    take(name, value, word);
+  }
+  return true;
+}
+
 // Steps through one w:style (its start tag just read, or an empty-element tag) into
 // `s`, a fresh style. `parent` holds the facts of the scope around the tag; `scope` is
 // the tag's own.
@@ -847,26 +872,10 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       s.extra_attributes.push_back(ExtraAttribute{name, value, is_word});
     }
   };
-  // The scope's reading of the tag has just left its plain reading in the memo, as a
-  // rule: the list is then its attributes as they stand (a value decoded where it needs
-  // it), taken one by one without the list (collect_start_tag_attributes's plain path,
-  // with nothing inherited to declare).
-  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag.content);
-  if (hit != nullptr && hit->plain()) {
-    std::string decoded;
-    for (size_t i = 0; i < hit->size(); ++i) {
-      const detail::TagAttributeMemo::Span& span = hit->span(i);
-      const std::string_view name(tag.content.data() + span.name_at, span.name_size);
-      const bool word = span.colon != detail::TagAttributeMemo::kNoColon &&
-                        detail::is_word_prefix(name.substr(0, span.colon), scope);
-      std::string_view value(tag.content.data() + span.value_at, span.value_size);
-      if (!span.value_as_is) {
-        TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(value));
-        value = decoded;
-      }
-      take(name, value, word);
-    }
-  } else {
+  // The memo's plain reading is the list as collect_start_tag_attributes's plain path
+  // makes it, with nothing inherited to declare.
+  TAVRO_ASSIGN_OR_RETURN(const bool taken, take_memo_attributes(tag.content, scope, take));
+  if (!taken) {
     TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
     for (const ExtraAttribute& a : attributes) take(a.name, a.value, a.is_word);
   }
@@ -1296,37 +1305,20 @@ namespace detail {
 // sends the tag to the walks, so that they report it.
 Result<void, xml::OxmlError> read_override_attributes(std::string_view tag, const WordPrefixScope& scope,
                                                       CT_TblStylePr& o) {
-  const TagAttributeMemo::Hit* hit = TagAttributeMemo::for_thread().find(tag);
-  if (hit != nullptr && hit->plain()) {
-    std::optional<std::string> type;
-    std::vector<ExtraAttribute> extra;
-    bool decoded_all = true;
-    std::string decoded;
-    for (size_t i = 0; i < hit->size() && decoded_all; ++i) {
-      const TagAttributeMemo::Span& span = hit->span(i);
-      const std::string_view name(tag.data() + span.name_at, span.name_size);
-      const bool word = span.colon != TagAttributeMemo::kNoColon && is_word_prefix(name.substr(0, span.colon), scope);
-      std::string_view value(tag.data() + span.value_at, span.value_size);
-      if (!span.value_as_is) {
-        Result<std::string, xml::OxmlError> d = decode_attribute_value(value);
-        if (!d) {
-          decoded_all = false;
-          break;
+  std::optional<std::string> memo_type;
+  std::vector<ExtraAttribute> memo_extra;
+  const Result<bool, xml::OxmlError> taken =
+      take_memo_attributes(tag, scope, [&](std::string_view name, std::string_view value, bool word) {
+        if (word && xml::local_name(name) == "type") {
+          if (!memo_type) memo_type.emplace(value);
+        } else {
+          memo_extra.push_back(ExtraAttribute{name, value, word});
         }
-        decoded = std::move(*d);
-        value = decoded;
-      }
-      if (word && xml::local_name(name) == "type") {
-        if (!type) type.emplace(value);
-      } else {
-        extra.push_back(ExtraAttribute{name, value, word});
-      }
-    }
-    if (decoded_all) {
-      o.override_type = type ? std::move(*type) : std::string();
-      o.extra_attributes = std::move(extra);
-      return Ok{};
-    }
+      });
+  if (taken && *taken) {
+    o.override_type = memo_type ? std::move(*memo_type) : std::string();
+    o.extra_attributes = std::move(memo_extra);
+    return Ok{};
   }
   Result<std::vector<ExtraAttribute>, xml::OxmlError> all = collect_start_tag_attributes(tag, scope, {});
   if (all) {
