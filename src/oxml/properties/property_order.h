@@ -15,6 +15,7 @@
 #ifndef TAVRO_OXML_PROPERTIES_PROPERTY_ORDER_H_
 #define TAVRO_OXML_PROPERTIES_PROPERTY_ORDER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -67,21 +68,42 @@ inline constexpr uint8_t kSourceRepeatBit = 0x80;
 // are out of schema order (a slot lower than one before it) or one repeats the one
 // before it; empty otherwise, so that the writer's order stands. Fed one child at a
 // time by the property readers.
+//
+// Nearly every container is in schema order and its list is dropped: the slots of the
+// first kInline children are held in place, so that such a container allocates nothing
+// (a growing vector cost each w:rPr and w:pPr a few allocations and frees).
 class SourceChildOrder {
  public:
+  static constexpr size_t kInline = 32;
+
   void add(uint8_t slot) {
-    if (!slots_.empty() && slot < (slots_.back() & ~kSourceRepeatBit)) keep_ = true;
-    slots_.push_back(slot);
+    if (size_ != 0 && slot < (last() & ~kSourceRepeatBit)) keep_ = true;
+    if (size_ < kInline) {
+      inline_[size_++] = slot;
+      return;
+    }
+    // Past the inline slots every slot is in spill_, the first ones copied there.
+    if (size_ == kInline) spill_.assign(inline_.begin(), inline_.end());
+    spill_.push_back(slot);
+    ++size_;
   }
   // The child just added repeats the one before it of its slot.
   void mark_last_as_repeat() {
-    slots_.back() |= kSourceRepeatBit;
+    last() |= kSourceRepeatBit;
     keep_ = true;
   }
-  std::vector<uint8_t> take() { return keep_ ? std::move(slots_) : std::vector<uint8_t>{}; }
+  std::vector<uint8_t> take() {
+    if (!keep_) return {};
+    if (size_ > kInline) return std::move(spill_);
+    return std::vector<uint8_t>(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+  }
 
  private:
-  std::vector<uint8_t> slots_;
+  uint8_t& last() { return size_ > kInline ? spill_.back() : inline_[size_ - 1]; }
+
+  std::array<uint8_t, kInline> inline_;  // the first slots; only the first size_ are set
+  size_t size_ = 0;                      // children added
+  std::vector<uint8_t> spill_;           // every slot, once more than kInline were added
   bool keep_ = false;
 };
 

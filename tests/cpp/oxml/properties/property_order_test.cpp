@@ -134,5 +134,46 @@ TEST(PropertyOrder, LengthMismatchFallsBackToListOrder) {
             "<w:pPr><w:jc w:val=\"left\"/><w:foo/><w:framePr/></w:pPr>");
 }
 
+// SourceChildOrder holds its first slots in place and the rest in a list: fed the same
+// children, it gives what a plain list of every slot gives, on both sides of the switch.
+TEST(PropertyOrder, SourceOrderAlikeInPlaceAndPastIt) {
+  struct Plain {  // the order as one growing list
+    std::vector<uint8_t> slots;
+    bool keep = false;
+    void add(uint8_t slot) {
+      if (!slots.empty() && slot < (slots.back() & ~kSourceRepeatBit)) keep = true;
+      slots.push_back(slot);
+    }
+    void mark_last_as_repeat() {
+      slots.back() |= kSourceRepeatBit;
+      keep = true;
+    }
+    std::vector<uint8_t> take() { return keep ? slots : std::vector<uint8_t>{}; }
+  };
+  constexpr size_t k = SourceChildOrder::kInline;
+  enum class Twist { None, OutOfOrder, Repeat };
+  for (size_t n : {size_t{0}, size_t{1}, size_t{2}, k - 1, k, k + 1, k + 2, 3 * k}) {
+    for (Twist twist : {Twist::None, Twist::OutOfOrder, Twist::Repeat}) {
+      for (size_t at : {size_t{0}, size_t{1}, k - 1, k, k + 1, n == 0 ? 0 : n - 1}) {
+        if (twist != Twist::None && at >= n) continue;
+        SourceChildOrder order;
+        Plain plain;
+        for (size_t i = 0; i < n; ++i) {
+          // Rising slots (a repeat of the slot before keeps it), below the repeat bit.
+          uint8_t slot = static_cast<uint8_t>(i < 100 ? i : 100);
+          if (twist == Twist::OutOfOrder && i == at && i > 0) slot = 0;
+          order.add(slot);
+          plain.add(slot);
+          if (twist == Twist::Repeat && i == at) {
+            order.mark_last_as_repeat();
+            plain.mark_last_as_repeat();
+          }
+        }
+        EXPECT_EQ(order.take(), plain.take()) << "n " << n << " twist " << static_cast<int>(twist) << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace property_order_test
 }  // namespace tavro::oxml

@@ -88,6 +88,13 @@ TEST(WriteRunProperties, RepeatedAndUnorderedChildrenComeBackAsRead) {
       "<w:rPr><w:lang w:val=\"en\"/><w:rStyle w:val=\"S\"/><w:lang w:val=\"en\"/></w:rPr>",
   };
   for (std::string_view in : cases) EXPECT_EQ(written(read(in)), in) << in;
+  // More children than the reader's order holds in place: repeats all along, and one
+  // out of order only past that.
+  std::string repeats;
+  for (int i = 0; i < 40; ++i) repeats += "<w:b/>";
+  for (const std::string& in : {"<w:rPr>" + repeats + "<w:bCs/></w:rPr>",
+                                "<w:rPr><w:i/>" + repeats + "<w:rStyle w:val=\"S\"/></w:rPr>"})
+    EXPECT_EQ(written(read(in)), in) << in;
 
   // An edit reaches every copy of a repeated child, so that a reader taking either
   // one gets the edited value; a removed one takes its copies with it.
