@@ -9,6 +9,7 @@
 #include "oxml/properties/paragraph_properties.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,22 @@ std::optional<uint8_t> modelled_slot(std::string_view qname, std::string_view lo
   if (first != std::string_view::npos && qname.find(':', first + 1) != std::string_view::npos) return std::nullopt;
   if (!is_word_qname(qname, local, prefixes)) return std::nullopt;
   return slot;
+}
+
+// The local name of a Word attribute (the name's first ':' ends a Word prefix: what
+// is_word_attribute asks for each name looked for), or empty: told once an attribute.
+std::string_view word_attribute_local(std::string_view qname, const WordPrefixScope& prefixes) {
+  const size_t colon = qname.find(':');
+  if (colon == std::string_view::npos || !detail::is_word_prefix(qname.substr(0, colon), prefixes)) return {};
+  return qname.substr(colon + 1);
+}
+
+// `raw` decoded as decode_attribute_value decodes it, with its errors: the bytes as they
+// stand where they decode as themselves (numbers, tokens), else `decoded`.
+Result<std::string_view, xml::OxmlError> decoded_value(std::string_view raw, std::string& decoded) {
+  if (attribute_decodes_as_itself(raw)) return raw;
+  TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(raw));
+  return std::string_view(decoded);
 }
 
 class ParagraphPropertiesReader {
@@ -235,21 +252,25 @@ class ParagraphPropertiesReader {
   }
 
   Result<void, xml::OxmlError> spacing(std::string_view tag, const WordPrefixScope& child) {
+    std::string decoded;
     TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
-      const auto word = [&](std::string_view l) { return is_word_attribute(attr.name, l, child); };
-      if (word("before") || word("after") || word("line")) {
-        TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-        const PprMeasure key = word("before")  ? PprMeasure::SpaceBefore
-                               : word("after") ? PprMeasure::SpaceAfter
-                                               : PprMeasure::LineSpacing;
+      const std::string_view local = word_attribute_local(attr.name, child);
+      const auto is = [local]<size_t N>(const char (&known)[N]) {
+        return local.size() == N - 1 && std::memcmp(local.data(), known, N - 1) == 0;
+      };
+      if (is("before") || is("after") || is("line")) {
+        TAVRO_ASSIGN_OR_RETURN(const std::string_view value, decoded_value(attr.value, decoded));
+        const PprMeasure key = is("before")  ? PprMeasure::SpaceBefore
+                               : is("after") ? PprMeasure::SpaceAfter
+                                             : PprMeasure::LineSpacing;
         TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure(value, rec_.written_measures, key));
-        (word("before") ? rec_.space_before : word("after") ? rec_.space_after : rec_.line_spacing) = Twips{n};
-      } else if (word("lineRule")) {
+        (is("before") ? rec_.space_before : is("after") ? rec_.space_after : rec_.line_spacing) = Twips{n};
+      } else if (is("lineRule")) {
         TAVRO_ASSIGN_OR_RETURN(rec_.line_rule, decode_attribute_value(attr.value));
-      } else if (word("beforeAutospacing") || word("afterAutospacing")) {
-        TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      } else if (is("beforeAutospacing") || is("afterAutospacing")) {
+        TAVRO_ASSIGN_OR_RETURN(const std::string_view value, decoded_value(attr.value, decoded));
         const bool on = parse_on_off_token(value).value_or(false);
-        (word("beforeAutospacing") ? rec_.before_autospacing : rec_.after_autospacing) = on;
+        (is("beforeAutospacing") ? rec_.before_autospacing : rec_.after_autospacing) = on;
       }
       return Ok{};
     }));
@@ -258,11 +279,13 @@ class ParagraphPropertiesReader {
   }
 
   Result<void, xml::OxmlError> indentation(std::string_view tag, const WordPrefixScope& child) {
+    std::string decoded;
     TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+      const std::string_view local = word_attribute_local(attr.name, child);
       std::optional<Twips>* field = nullptr;
       PprMeasure key{};
-      const auto is = [&](std::string_view local, std::optional<Twips>& f, PprMeasure k) {
-        if (field != nullptr || !is_word_attribute(attr.name, local, child)) return;
+      const auto is = [&](std::string_view name, std::optional<Twips>& f, PprMeasure k) {
+        if (field != nullptr || local != name) return;
         field = &f;
         key = k;
       };
@@ -273,7 +296,7 @@ class ParagraphPropertiesReader {
       is("firstLine", rec_.ind_first_line, PprMeasure::IndFirstLine);
       is("hanging", rec_.ind_hanging, PprMeasure::IndHanging);
       if (field == nullptr) return Ok{};
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      TAVRO_ASSIGN_OR_RETURN(const std::string_view value, decoded_value(attr.value, decoded));
       TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure(value, rec_.written_measures, key));
       *field = Twips{n};
       return Ok{};

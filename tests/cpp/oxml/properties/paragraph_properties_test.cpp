@@ -97,6 +97,37 @@ TEST(ParagraphProperties, NumberErrors) {
   }
 }
 
+// w:spacing and w:ind read an attribute by its local name after a Word prefix, its
+// value decoded only when it is one they read: names near the read ones, several Word
+// prefixes, references in values, and faults of values read or passed over.
+TEST(ParagraphProperties, SpacingAndIndentationByName) {
+  struct Case {
+    std::string_view child;
+    std::string_view out;  // the record's dump, or the error's text
+  };
+  const Case cases[] = {
+      {"<w:spacing w:before=\"&#x32;40\" ww:after=\"1&#x30;\" w:line=\"+276\" w:lineRule=\"a&amp;b\""
+       " w:beforeAutospacing=\"&#x31;\" ww:afterAutospacing=\"off\"/>",
+       "space_before=240 space_after=10 line_spacing=276 line_rule=a&b before_autospacing=1 after_autospacing=0"},
+      {"<w:spacing x:before=\"1\" w:beforex=\"3\" before=\"5\" w:Before=\"6\" w:lin=\"7\" xmlns:x=\"urn:x\"/>", "extra_attributes[extra@21[x:before=1 w:beforex=3(w) before=5 w:Before=6(w) w:lin=7(w) xmlns:x=urn:x]]"},
+      {"<w:spacing w:after=\"20\" w:x:before=\"2\"/>", "space_after=20 extra_attributes[extra@21[w:x:before=2(w)]]"},
+      {"<w:spacing w:foo=\"&bogus;\" w:before=\"x\"/>", "parse int error: invalid digit found in string"},
+      {"<w:spacing w:before=\"&bogus;\" w:after=\"x\"/>", "XML error: unknown entity &bogus; at byte 0"},
+      {"<w:spacing w:lineRule=\"&bogus;\" w:line=\"x\"/>", "XML error: unknown entity &bogus; at byte 0"},
+      {"<w:spacing w:afterAutospacing=\"&#1;\"/>", "invalid value: text holds U+0001, a character XML 1.0 does not allow"},
+      {"<w:ind w:left=\"&#x2d;720\" ww:hanging=\"5\" w:leftChars=\"10\" ww:end=\"0&#x30;\"/>", "ind_left=-720 ind_end=0 ind_hanging=5 extra_attributes[extra@22[w:leftChars=10(w)]]"},
+      {"<w:ind w:start=\"1\" w:firstLine=\"x\" w:right=\"&bogus;\"/>", "parse int error: invalid digit found in string"},
+      {"<w:ind w:right=\"&bogus;\" w:firstLine=\"x\"/>", "XML error: unknown entity &bogus; at byte 0"},
+      {"<w:ind x:left=\"1\" w:lefts=\"2\" w:eft=\"3\" left=\"4\" xmlns:x=\"urn:x\"/>", "extra_attributes[extra@22[x:left=1 w:lefts=2(w) w:eft=3(w) left=4 xmlns:x=urn:x]]"},
+      {"<w:ind w:left=\"1\" w:left=\"2\"/>", "XML attribute error: duplicate attribute w:left at byte 17"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.child);
+    auto p = parse_paragraph_properties_fragment("<w:pPr>" + std::string(c.child) + "</w:pPr>", {"w", "ww"});
+    EXPECT_EQ(p ? dump_paragraph_properties(*p) : p.error().to_string(), c.out);
+  }
+}
+
 TEST(ParagraphProperties, ForeignChildrenAtTheirPositions) {
   struct Case {
     std::string_view children;
