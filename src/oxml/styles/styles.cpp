@@ -434,13 +434,6 @@ bool capture_is_verbatim(std::string_view span) {
   return true;
 }
 
-// What capturing `span` from a trimming reader gives (the span an element that reader
-// read without fault, from its start tag to the '>' of its end tag) when the two differ
-// only in layout: text of blanks alone between markup, which trimming drops, as an
-// indented part has between every two tags. Every tag, and every other text, is then
-// in the capture as it stands. Where the capture may differ otherwise (a blank before
-// a tag's '>', text that begins or ends with a blank, a reference, a comment, CDATA, a
-// processing instruction), or the span does not end in a tag, gives none.
 // The offset of the '>' that closes the tag whose name begins at `j` in `d` (the first
 // '>' outside its quoted values), or `n` when none does. A tag is mostly names and
 // values between its few quotes: only its '>' and quote bytes are looked at, found
@@ -475,37 +468,87 @@ size_t tag_close(const char* d, size_t j, size_t n) {
   return n;
 }
 
+// The text from `i` (just past a tag) up to the next '<' of `d` (or `n`): where it ends,
+// whether it holds a '&', and whether it is blanks alone. The runs between the tags of
+// an indented part are a line break and a few blanks: they are looked at sixteen bytes
+// a step, where a byte at a time cost most of a kept text's copy.
+struct TextRun {
+  size_t end = 0;
+  bool reference = false;  // a '&' in it
+  bool blanks_only = true;
+};
+TextRun scan_text_run(const char* d, size_t i, size_t n) {
+  TextRun run;
+  size_t j = i;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8('&');
+  for (; j + 16 <= n; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+    const uint32_t opens = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
+    const uint32_t refs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)));
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const uint32_t blanks = static_cast<uint32_t>(_mm_movemask_epi8(blank));
+    // The bytes of the block before its first '<', if any.
+    const uint32_t before = opens != 0 ? (1u << __builtin_ctz(opens)) - 1 : 0xFFFFu;
+    if ((refs & before) != 0) run.reference = true;
+    if ((~blanks & before) != 0) run.blanks_only = false;
+    if (opens != 0) {
+      run.end = j + static_cast<size_t>(__builtin_ctz(opens));
+      return run;
+    }
+  }
+#endif
+  for (; j < n && d[j] != '<'; ++j) {
+    if (d[j] == '&') run.reference = true;
+    if (!xml::is_xml_space(d[j])) run.blanks_only = false;
+  }
+  run.end = j;
+  return run;
+}
+
+// What capturing `span` from a trimming reader gives (the span an element that reader
+// read without fault, from its start tag to the '>' of its end tag) when the two differ
+// only in layout: text of blanks alone between markup, which trimming drops, as an
+// indented part has between every two tags. Every tag, and every other text, is then
+// in the capture as it stands. Where the capture may differ otherwise (a blank before
+// a tag's '>', text that begins or ends with a blank, a reference, a comment, CDATA, a
+// processing instruction), or the span does not end in a tag, gives none.
 std::optional<std::string> copy_without_layout(std::string_view span) {
+  const char* d = span.data();
   const size_t n = span.size();
-  std::string out;
-  out.reserve(n);
-  size_t kept_from = 0;  // the bytes from here to `i` are still to be appended
+  // Written in place: the copy is the span with some runs of blanks left out.
+  std::string out(n, '\0');
+  size_t written = 0;
+  const auto keep = [&](size_t from, size_t to) {
+    std::memcpy(out.data() + written, d + from, to - from);
+    written += to - from;
+  };
+  size_t kept_from = 0;  // the bytes from here to `i` are still to be kept
   size_t i = 0;
   while (i < n) {
-    if (span[i] == '<') {
-      if (i + 1 >= n || span[i + 1] == '!' || span[i + 1] == '?') return std::nullopt;
+    if (d[i] == '<') {
+      if (i + 1 >= n || d[i + 1] == '!' || d[i + 1] == '?') return std::nullopt;
       // The tag runs to the first '>' outside its quoted values.
-      const size_t j = tag_close(span.data(), i + 1, n);
-      if (j >= n || xml::is_xml_space(span[j - 1])) return std::nullopt;
+      const size_t j = tag_close(d, i + 1, n);
+      if (j >= n || xml::is_xml_space(d[j - 1])) return std::nullopt;
       i = j + 1;
       continue;
     }
-    bool blanks_only = true;
-    size_t j = i;
-    for (; j < n && span[j] != '<'; ++j) {
-      if (span[j] == '&') return std::nullopt;
-      if (!xml::is_xml_space(span[j])) blanks_only = false;
-    }
-    if (j >= n) return std::nullopt;
-    if (blanks_only) {
-      out.append(span.substr(kept_from, i - kept_from));
+    const TextRun run = scan_text_run(d, i, n);
+    const size_t j = run.end;
+    if (run.reference || j >= n) return std::nullopt;
+    if (run.blanks_only) {
+      keep(kept_from, i);
       kept_from = j;
-    } else if (xml::is_xml_space(span[i]) || xml::is_xml_space(span[j - 1])) {
+    } else if (xml::is_xml_space(d[i]) || xml::is_xml_space(d[j - 1])) {
       return std::nullopt;
     }
     i = j;
   }
-  out.append(span.substr(kept_from));
+  keep(kept_from, n);
+  out.resize(written);
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/fragment_namespaces.h"
@@ -265,7 +266,7 @@ TEST(StylesReader, RepeatedPropertiesAreSharedAndStayValues) {
 // The kept text of a style's w:pPr and w:rPr is what capturing the element from the
 // part gives, whatever spacing, comments or CDATA it holds.
 TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
-  const std::string_view children[] = {
+  std::vector<std::string> children = {
       "<w:rPr><w:b/><w:sz w:val=\"24\"/></w:rPr>",
       "<w:rPr>\n    <w:b/>\n    <w:i />\n  </w:rPr >",
       "<w:rPr><w:rFonts w:ascii=\"a > b\" w:hAnsi=\"x y\"/></w:rPr>",
@@ -281,6 +282,19 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
       "<w:rPr>\n  <w:b />\n  <?pi x?>\n  <!-- c -->\n</w:rPr>",
       "<w:pPr>\n  <w:jc w:val=\"left\"/>\n  <w:ind w:left=\"1\"></w:ind >\n</w:pPr>",
   };
+  // Runs between tags of every length about the sixteen bytes they are looked at in:
+  // blanks alone, a reference, or text with a blank at either end past the first block.
+  for (size_t k : {size_t{14}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{32}, size_t{33}, size_t{47}}) {
+    const std::string blanks = "\r\n" + std::string(k, ' ') + "\t";
+    const std::string text(k, 'a');
+    children.push_back("<w:rPr>" + blanks + "<w:b/>" + blanks + "<w:i/>" + blanks + "</w:rPr>");
+    children.push_back("<w:pPr>" + std::string(k, '\n') + "<w:jc w:val=\"left\"/></w:pPr>");
+    children.push_back("<w:rPr>\n  <x:t xmlns:x=\"urn:x\">" + text + "&amp;b</x:t>\n</w:rPr>");
+    children.push_back("<w:rPr>\n  <x:t xmlns:x=\"urn:x\">" + text + " </x:t>\n</w:rPr>");
+    children.push_back("<w:rPr>\n  <x:t xmlns:x=\"urn:x\">" + blanks + text + "</x:t>\n</w:rPr>");
+    children.push_back("<w:rPr>\n  <x:t xmlns:x=\"urn:x\">" + text + "b</x:t>" + blanks + "</w:rPr>");
+    children.push_back("<w:rPr>" + blanks + "<x:t xmlns:x=\"urn:x\">" + text + " > b</x:t></w:rPr>");
+  }
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
     const std::string part = styles_part(std::string("<w:style>\n ") + std::string(child) + "\n</w:style>");
