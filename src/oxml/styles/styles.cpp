@@ -623,22 +623,24 @@ Result<std::string, xml::OxmlError> retain_from_part(xml::Reader& reader, const 
 }
 
 // A property container read straight from the reader and its text as read: the text,
-// and whether completing it with `bindings` leaves it as it is.
+// and whether completing it with `bindings` leaves it as it is. Made into `t`, a fresh
+// one of the caller's, rather than handed back: two strings moved out of a result and
+// again into the caller's cost about a tenth of making them.
 struct KeptPropertyText {
   std::string raw;        // the element as captured
   std::string completed;  // set only when completion changed it
   bool unchanged = true;  // completion leaves `raw` as it is
   std::string take_completed() { return unchanged ? std::move(raw) : std::move(completed); }
 };
-Result<KeptPropertyText, xml::OxmlError> read_kept_property_text(const xml::Reader& reader, size_t begin,
-                                          const std::vector<NamespaceBinding>& bindings) {
-  KeptPropertyText t;
+Result<void, xml::OxmlError> read_kept_property_text(const xml::Reader& reader, size_t begin,
+                                                     const std::vector<NamespaceBinding>& bindings,
+                                                     KeptPropertyText& t) {
   TAVRO_ASSIGN_OR_RETURN(t.raw, copy_read_element(reader, begin));
   if (fragment_may_use_bindings(t.raw, bindings)) {
     TAVRO_ASSIGN_OR_RETURN(t.completed, analyze_fragment_namespaces(t.raw, bindings));
     t.unchanged = t.completed == t.raw;
   }
-  return t;
+  return Ok{};
 }
 
 // Reads the rest of the element open at `depth` (the reader's depth just after its start
@@ -679,10 +681,12 @@ Result<StyleTableProperties, xml::OxmlError> read_style_table_properties(
       reader, start, scope, {}, [&](CT_TblPr& tblpr) { return read_table_properties_into(tblpr, reader, scope, {}); });
   if (!read) {
     TAVRO_TRY(finish_open_element(reader, depth));
-    TAVRO_TRY(read_kept_property_text(reader, start.begin, bindings));
+    KeptPropertyText unread;
+    TAVRO_TRY(read_kept_property_text(reader, start.begin, bindings, unread));
     return Err(std::move(read).error());
   }
-  TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, start.begin, bindings));
+  KeptPropertyText text;
+  TAVRO_TRY(read_kept_property_text(reader, start.begin, bindings, text));
   return StyleTableProperties{std::move(*read), text.take_completed()};
 }
 
@@ -822,10 +826,12 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
     Result<TableStyleOverrideContent, xml::OxmlError> read = read_override_content_in_place(reader, scope);
     if (!read) {
       TAVRO_TRY(finish_open_element(reader, depth));
-      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings));
+      KeptPropertyText unread;
+      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, unread));
       return Err(std::move(read).error());
     }
-    TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
+    KeptPropertyText text;
+    TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, text));
     o.xml = text.take_completed();
     o.paragraph_properties = read->paragraph_properties;
     o.table_properties = read->table_properties;
@@ -1001,7 +1007,8 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     // from the part; their text is copied once for keeping.
     if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
       TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_PPr> ppr, read_style_paragraph_properties(reader, ev, scope));
-      TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
+      KeptPropertyText text;
+      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, text));
       if (ppr_is_empty(*std::as_const(ppr))) {  // const: a non-const look unshares the box
         retain(text.take_completed());
       } else {
@@ -1015,7 +1022,8 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
                                return detail::read_property_container_into<CT_RPr>(into, reader, ev, scope, {},
                                                                                    read_run_properties_into);
                              }));
-      TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
+      KeptPropertyText text;
+      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, text));
       if (rpr_is_empty(*std::as_const(rpr))) {
         retain(text.take_completed());
       } else {
