@@ -10,11 +10,32 @@ static_assert(std::string_view("\x80") > std::string_view("a"),
 
 namespace {
 
-void normalize_into(std::string_view name, std::string& out) {
-  // The segment stack is kept as the output itself: each pushed segment is appended
-  // behind a "/", and ".." truncates back to the previous "/".
-  out.clear();
-  out.reserve(name.size() + 1);
+// Whether the segment is one that normalising drops or that drops another: "", "." or "..".
+bool is_dot_or_empty(size_t size, bool only_dots) { return size == 0 || (only_dots && size <= 2); }
+
+// Whether `body` is segments joined by single "/"s, none of them "", "." or "..":
+// normalising "/" + body gives it back unchanged. Nearly every stored name and target
+// is of this form, which one pass over its bytes tells.
+bool is_plain_path(std::string_view body) {
+  size_t size = 0;  // of the segment so far
+  bool only_dots = true;
+  for (const char c : body) {
+    if (c == '/') {
+      if (is_dot_or_empty(size, only_dots)) return false;
+      size = 0;
+      only_dots = true;
+    } else {
+      ++size;
+      only_dots = only_dots && c == '.';
+    }
+  }
+  return !is_dot_or_empty(size, only_dots);
+}
+
+// Pushes the segments of `name` on the stack of segments `out` holds: each pushed segment
+// is appended behind a "/", and ".." truncates back to the previous "/". A name that
+// ends in "/" can be followed by another without a segment spanning the two.
+void push_segments(std::string_view name, std::string& out) {
   size_t pos = 0;
   while (pos <= name.size()) {
     size_t end = name.find('/', pos);
@@ -31,6 +52,19 @@ void normalize_into(std::string_view name, std::string& out) {
     }
     pos = end + 1;
   }
+}
+
+void normalize_into(std::string_view name, std::string& out) {
+  out.clear();
+  const std::string_view body = name.starts_with('/') ? name.substr(1) : name;
+  if (is_plain_path(body)) {
+    out.reserve(body.size() + 1);
+    out.push_back('/');
+    out.append(body);
+    return;
+  }
+  out.reserve(name.size() + 1);
+  push_segments(name, out);
   if (out.empty()) out.push_back('/');
 }
 
@@ -42,6 +76,8 @@ std::string normalize_part_name(std::string_view name) {
   return out;
 }
 
+void assign_normalized_part_name(std::string_view name, std::string& out) { normalize_into(name, out); }
+
 void assign_part_name_key(std::string_view name, std::string& out) {
   normalize_into(name, out);
   for (char& c : out) c = ascii_lower(c);
@@ -50,6 +86,25 @@ void assign_part_name_key(std::string_view name, std::string& out) {
 std::string part_name_key(std::string_view name) {
   std::string out;
   assign_part_name_key(name, out);
+  return out;
+}
+
+std::string normalize_part_name_under(std::string_view directory, std::string_view name) {
+  std::string out;
+  // The joined name is "/" + dir + name, its body dir + name, whose segments are those
+  // of dir without its final "/" followed by those of name.
+  const std::string_view dir = directory.starts_with('/') ? directory.substr(1) : directory;
+  if (is_plain_path(name) && (dir.empty() || is_plain_path(dir.substr(0, dir.size() - 1)))) {
+    out.reserve(dir.size() + name.size() + 1);
+    out.push_back('/');
+    out.append(dir);
+    out.append(name);
+    return out;
+  }
+  out.reserve(directory.size() + name.size() + 1);
+  push_segments(directory, out);
+  push_segments(name, out);
+  if (out.empty()) out.push_back('/');
   return out;
 }
 
