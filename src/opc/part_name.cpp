@@ -10,26 +10,20 @@ static_assert(std::string_view("\x80") > std::string_view("a"),
 
 namespace {
 
-// Whether the segment is one that normalising drops or that drops another: "", "." or "..".
-bool is_dot_or_empty(size_t size, bool only_dots) { return size == 0 || (only_dots && size <= 2); }
-
 // Whether `body` is segments joined by single "/"s, none of them "", "." or "..":
 // normalising "/" + body gives it back unchanged. Nearly every stored name and target
-// is of this form, which one pass over its bytes tells.
+// is of this form, which a look at each of its few segments tells.
 bool is_plain_path(std::string_view body) {
-  size_t size = 0;  // of the segment so far
-  bool only_dots = true;
-  for (const char c : body) {
-    if (c == '/') {
-      if (is_dot_or_empty(size, only_dots)) return false;
-      size = 0;
-      only_dots = true;
-    } else {
-      ++size;
-      only_dots = only_dots && c == '.';
-    }
+  // A segment of at most two bytes that starts and ends with a dot is "." or "..".
+  const auto not_kept = [&](size_t from, size_t to) {
+    return to == from || (to - from <= 2 && body[from] == '.' && body[to - 1] == '.');
+  };
+  for (size_t from = 0;;) {
+    const size_t slash = body.find('/', from);
+    if (not_kept(from, slash == std::string_view::npos ? body.size() : slash)) return false;
+    if (slash == std::string_view::npos) return true;
+    from = slash + 1;
   }
-  return !is_dot_or_empty(size, only_dots);
 }
 
 // Pushes the segments of `name` on the stack of segments `out` holds: each pushed segment
