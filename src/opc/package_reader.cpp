@@ -2,8 +2,9 @@
 #include "opc/package_reader.h"
 
 #include <algorithm>
-#include <cassert>
 #include <atomic>
+#include <cassert>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -284,8 +285,11 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
   const std::vector<ZipEntry>& entries = zip.entries();
   std::vector<RawEntry> table;
   std::vector<PlannedRead> plan;
-  table.reserve(entries.size());
-  plan.reserve(entries.size());
+  // Room for a usual archive's entries from the start; a longer directory grows the
+  // tables as before, so that a huge one refused early or made of folders costs nothing.
+  constexpr size_t kEntriesAhead = 64;
+  table.reserve(std::min(entries.size(), kEntriesAhead));
+  plan.reserve(std::min(entries.size(), kEntriesAhead));
   // The normalised names one after the other: one buffer for the whole read, where a
   // string per entry would be an allocation each. Normalising adds one byte to a name
   // at most, so the buffer never grows and the entries' views into it stay valid.
