@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ascii.h"
@@ -15,6 +18,7 @@
 #include "opc/content_types_xml.h"
 #include "opc/detail/inflater.h"
 #include "opc/detail/package_names.h"
+#include "opc/detail/seen_keys.h"
 #include "opc/part_name.h"
 #include "opc/relationships_xml.h"
 #include "opc/zip_reader.h"
@@ -23,24 +27,42 @@ namespace tavro::opc {
 
 namespace {
 
-// Keys (lower-cased stored names) of the two entries the package parses by name.
-constexpr std::string_view kContentTypesKey = "[content_types].xml";
-constexpr std::string_view kPackageRelationshipsKey = "_rels/.rels";
+// What the package makes of an entry, by its stored name with ASCII case ignored.
+enum class EntryRole : uint8_t {
+  Part,
+  ContentTypes,          // "[Content_Types].xml"
+  PackageRelationships,  // "_rels/.rels"
+  PartRelationships,     // any other name ending in ".rels"
+};
+
+EntryRole role_of(std::string_view stored) {
+  if (equals_ignore_ascii_case(stored, detail::kContentTypesName)) return EntryRole::ContentTypes;
+  if (equals_ignore_ascii_case(stored, detail::kPackageRelationshipsName)) return EntryRole::PackageRelationships;
+  constexpr std::string_view kRelsSuffix = ".rels";
+  if (stored.size() >= kRelsSuffix.size() &&
+      equals_ignore_ascii_case(stored.substr(stored.size() - kRelsSuffix.size()), kRelsSuffix))
+    return EntryRole::PartRelationships;
+  return EntryRole::Part;
+}
+
+bool is_relationships(EntryRole role) {
+  return role == EntryRole::PackageRelationships || role == EntryRole::PartRelationships;
+}
 
 struct RawEntry {
-  std::string name;      // normalised name, in the entry's case: the part's name
-  std::string_view key;  // stored() with ASCII letters lower-cased, held by the index of keys
-  SharedBytes bytes;     // may be shared with the memos of inflated streams and of part models
+  // The normalised name, in the entry's case: the part's name. A view into the names of
+  // the read, which outlive every job and hook call.
+  std::string_view name;
+  EntryRole role = EntryRole::Part;
+  SharedBytes bytes;  // may be shared with the memos of inflated streams and of part models
   // The parse of the content types or a relationship part, made by the thread that
   // inflated it; unset when not made (the assembly then parses the bytes itself).
   std::optional<Result<ContentTypes, OpcError>> content_types;
   std::optional<Result<RelationshipSet, OpcError>> relationships;
 
   // The name as the hook and the checks see it, without the leading "/".
-  std::string_view stored() const { return std::string_view(name).substr(1); }
+  std::string_view stored() const { return name.substr(1); }
 };
-
-bool is_relationships_key(std::string_view key) { return key.ends_with(".rels"); }
 
 // Below this much work (compressed bytes, plus half the bytes the hook reads) an archive
 // is inflated on the caller's thread alone: handing entries to helpers costs more than
@@ -69,9 +91,9 @@ struct PlannedRead {
 // parse not made is made again by the assembly, where its failure meets the caller.
 void parse_beside(RawEntry& raw) {
   try {
-    if (raw.key == kContentTypesKey) {
+    if (raw.role == EntryRole::ContentTypes) {
       raw.content_types = read_content_types_xml(raw.bytes.view());
-    } else if (is_relationships_key(raw.key)) {
+    } else if (is_relationships(raw.role)) {
       raw.relationships = read_relationships_xml(raw.bytes.view());
     }
   } catch (...) {
@@ -201,25 +223,28 @@ Result<Parsed, OpcError> parsed(std::optional<Result<Parsed, OpcError>>& made, s
 // relationships and then the other relationship parts parsed (or their parses taken)
 // in that order, so that the first failure is the one a serial read meets; the other
 // entries become the parts without a copy.
-Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
-                                           const std::unordered_map<std::string, size_t>& by_key) {
+Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table) {
+  // No two entries of the table share a name ignoring case, so each role by name is
+  // held by one entry at most.
+  const auto holding = [&](EntryRole role) {
+    return std::find_if(table.begin(), table.end(), [&](const RawEntry& raw) { return raw.role == role; });
+  };
   Package package;
-  const auto ct = by_key.find(std::string(kContentTypesKey));
-  if (ct == by_key.end()) return Err(OpcError::part_not_found(std::string(detail::kContentTypesName)));
-  TAVRO_ASSIGN_OR_RETURN(package.content_types, parsed(table[ct->second].content_types,
-                                                       table[ct->second].bytes.view(), read_content_types_xml));
+  const auto ct = holding(EntryRole::ContentTypes);
+  if (ct == table.end()) return Err(OpcError::part_not_found(std::string(detail::kContentTypesName)));
+  TAVRO_ASSIGN_OR_RETURN(package.content_types,
+                         parsed(ct->content_types, ct->bytes.view(), read_content_types_xml));
 
-  if (const auto rels = by_key.find(std::string(kPackageRelationshipsKey)); rels != by_key.end()) {
+  if (const auto rels = holding(EntryRole::PackageRelationships); rels != table.end()) {
     TAVRO_ASSIGN_OR_RETURN(package.package_relationships,
-                           parsed(table[rels->second].relationships, table[rels->second].bytes.view(),
-                                  read_relationships_xml));
+                           parsed(rels->relationships, rels->bytes.view(), read_relationships_xml));
   }
 
   // Relationship parts in byte-wise order of their stored names, so which of two
   // parts for one source survives (the later) never depends on a hash seed.
   std::vector<size_t> rel_parts;
   for (size_t i = 0; i < table.size(); ++i)
-    if (is_relationships_key(table[i].key) && table[i].key != kPackageRelationshipsKey) rel_parts.push_back(i);
+    if (table[i].role == EntryRole::PartRelationships) rel_parts.push_back(i);
   std::sort(rel_parts.begin(), rel_parts.end(),
             [&](size_t a, size_t b) { return table[a].stored() < table[b].stored(); });
   std::unordered_map<std::string, std::string> source_by_key;  // key -> stored source name
@@ -239,12 +264,10 @@ Result<Package, OpcError> assemble_package(std::vector<RawEntry>& table,
   // The bytes as read are the inflated buffer, shared; the maps as read are those of a
   // second parse of the same bytes, and the parser is deterministic, so the record is
   // made of the first parse.
-  package.content_types_as_read.emplace(std::move(table[ct->second].bytes), package.content_types);
+  package.content_types_as_read.emplace(std::move(ct->bytes), package.content_types);
   for (RawEntry& raw : table) {
-    if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
-      continue;
-    // The inflated buffer becomes the part's bytes as it is, without a copy. The name is
-    // copied: a hook may still be looking at it.
+    if (raw.role != EntryRole::Part) continue;
+    // The inflated buffer becomes the part's bytes as it is, without a copy.
     package.parts.emplace(raw.name, std::move(raw.bytes));
   }
   return package;
@@ -259,13 +282,27 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
   // Every check but the reads, in archive order. Each read may produce what the limit
   // leaves after the declared sizes before it: a read that succeeds produces exactly its
   // declared size, so this is what the reads one after the other would leave it.
+  const std::vector<ZipEntry>& entries = zip.entries();
   std::vector<RawEntry> table;
   std::vector<PlannedRead> plan;
-  // key -> index in `table`; each entry's key is a view of its key here.
-  std::unordered_map<std::string, size_t> by_key;
+  // Room for a usual archive's entries from the start; a longer directory grows the
+  // tables as before, so that a huge one refused early or made of folders costs nothing.
+  constexpr size_t kEntriesAhead = 64;
+  table.reserve(std::min(entries.size(), kEntriesAhead));
+  plan.reserve(std::min(entries.size(), kEntriesAhead));
+  // The normalised names one after the other: one buffer for the whole read, where a
+  // string per entry would be an allocation each. Normalising adds one byte to a name
+  // at most, so the buffer never grows and the entries' views into it stay valid.
+  std::string names;
+  size_t names_size = 0;
+  for (const ZipEntry& entry : entries) names_size += entry.name.size() + 1;
+  names.reserve(names_size);
+  std::string normalized;
+  // The lower-cased stored names, once the table is long enough to want them hashed.
+  std::unordered_set<std::string> lower_names;
   std::optional<OpcError> refusal;
   uint64_t total = 0;
-  for (size_t i = 0; i < zip.entries().size() && !refusal; ++i) {
+  for (size_t i = 0; i < entries.size() && !refusal; ++i) {
     // The refusals of locate() come before the directory test, so an encrypted
     // directory entry still fails the read.
     auto data_offset = zip.locate(i);
@@ -273,20 +310,25 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
       refusal = OpcError(std::move(data_offset).error());
       break;
     }
-    const ZipEntry& entry = zip.entries()[i];
+    const ZipEntry& entry = entries[i];
     if (entry.is_directory()) continue;
     if (entry.uncompressed_size > total_limit - total) {
       refusal = OpcError::package_limit_exceeded(std::string(kTotalUncompressedSizeLimit), total_limit);
       break;
     }
-    RawEntry raw;
-    raw.name = normalize_part_name(entry.name);
-    const auto [at, fresh] = by_key.try_emplace(ascii_lowercase(raw.stored()), table.size());
-    if (!fresh) {
-      refusal = OpcError::duplicate_part_name(std::string(raw.stored()));
+    assign_normalized_part_name(entry.name, normalized);
+    const std::string_view stored = std::string_view(normalized).substr(1);
+    if (!detail::key_is_new(
+            table, [](const RawEntry& raw) { return raw.stored(); }, equals_ignore_ascii_case,
+            [](std::string_view name) { return ascii_lowercase(name); }, lower_names, stored)) {
+      refusal = OpcError::duplicate_part_name(std::string(stored));
       break;
     }
-    raw.key = at->first;
+    assert(names.size() + normalized.size() <= names_size);
+    RawEntry raw;
+    raw.name = std::string_view(names.data() + names.size(), normalized.size());
+    names.append(normalized);
+    raw.role = role_of(stored);
     plan.push_back(PlannedRead{i, *data_offset, total_limit - total, 0});
     total += entry.uncompressed_size;
     table.push_back(std::move(raw));
@@ -296,10 +338,10 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
   InflatedEntryHook* const hook = refusal || !zip.reads_concurrently() ? nullptr : options.hook;
   if (hook != nullptr) {
     for (size_t i = 0; i < plan.size(); ++i)
-      plan[i].hook_work = hook->work_for(table[i].stored(), zip.entries()[plan[i].entry].uncompressed_size);
+      plan[i].hook_work = hook->work_for(table[i].stored(), entries[plan[i].entry].uncompressed_size);
   }
 
-  Assembly assembly{[&] { return assemble_package(table, by_key); }, hook, std::nullopt};
+  Assembly assembly{[&] { return assemble_package(table); }, hook, std::nullopt};
   TAVRO_TRY(read_planned_entries(zip, plan, total_limit, table, hook, options.max_threads,
                                  refusal ? nullptr : &assembly));
   if (refusal) return Err(std::move(*refusal));

@@ -19,6 +19,13 @@ namespace tavro::opc {
 // nothing remains). Case, "%" escapes and "\" are left alone.
 std::string normalize_part_name(std::string_view name);
 
+// normalize_part_name written into `out` (cleared first), so scans can reuse one buffer.
+void assign_normalized_part_name(std::string_view name, std::string& out);
+
+// normalize_part_name(directory + name), without the joined copy; `directory` ends in
+// "/" (a part's folder, "/" at the root).
+std::string normalize_part_name_under(std::string_view directory, std::string_view name);
+
 // normalize_part_name, then ASCII letters lower-cased; other bytes unchanged.
 std::string part_name_key(std::string_view name);
 

@@ -90,9 +90,7 @@ bool relationship_lists_equal(const std::vector<Relationship>& a, const std::vec
 std::string resolve_relationship_target(std::string_view source, std::string_view target) {
   if (!target.empty() && target[0] == '/') return normalize_part_name(target);
   const size_t slash = source.rfind('/');
-  std::string joined = slash == std::string_view::npos ? std::string("/") : std::string(source.substr(0, slash + 1));
-  joined.append(target);
-  return normalize_part_name(joined);
+  return normalize_part_name_under(slash == std::string_view::npos ? "/" : source.substr(0, slash + 1), target);
 }
 
 std::string source_part_of_relationships_part(std::string_view name) {

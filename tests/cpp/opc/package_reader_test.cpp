@@ -79,6 +79,41 @@ TEST(PackageReader, EntriesBecomePartsAndModels) {
   for (const auto& c : cases) EXPECT_EQ(dump(c.entries), c.expected) << c.what;
 }
 
+// Past a dozen entries or so names are no longer compared one by one but hashed: the
+// same duplicates are found either way, and the first in archive order is reported.
+TEST(PackageReader, FindsDuplicatesInLongArchives) {
+  const auto archive = [](size_t parts, std::vector<TestEntry> tail) {
+    std::vector<TestEntry> entries{{"[Content_Types].xml", kTypes}};
+    for (size_t i = 0; i < parts; ++i) entries.push_back({"word/p" + std::to_string(i) + ".xml", "x"});
+    entries.insert(entries.end(), tail.begin(), tail.end());
+    return entries;
+  };
+  const struct {
+    const char* what;
+    size_t parts;
+    std::vector<TestEntry> tail;
+    std::string expected;
+  } cases[] = {
+      {"no duplicate, hashed", 30, {{"Word/P30.XML", "y"}}, "parts: 31"},
+      {"no duplicate, one by one", 10, {{"word/p10.xml", "y"}}, "parts: 11"},
+      {"the last one by one against the first", 14, {{"./WORD/P0.xml", "y"}}, "duplicate OPC part name: WORD/P0.xml"},
+      {"the first hashed against the first", 15, {{"WORD/P0.xml", "y"}}, "duplicate OPC part name: WORD/P0.xml"},
+      {"hashed against the last one by one", 30, {{"word/P14.xml", "y"}}, "duplicate OPC part name: word/P14.xml"},
+      {"hashed against hashed", 30, {{"word/a/../P29.xml", "y"}}, "duplicate OPC part name: word/P29.xml"},
+      {"the earlier of two duplicates", 20,
+       {{"word/x.xml", "y"}, {"word/P19.xml", "y"}, {"word/X.xml", "y"}}, "duplicate OPC part name: word/P19.xml"},
+      {"roles ignore case when hashed", 20,
+       {{"[content_types].XML", kTypes}}, "duplicate OPC part name: [content_types].XML"},
+      {"relationship parts hashed", 20,
+       {{"_rels/.rels", kRels}, {"word/_rels/p1.xml.rels", kRels}, {"word/_rels/P1.XML.RELS", kRels}},
+       "duplicate OPC part name: word/_rels/P1.XML.RELS"},
+  };
+  for (const auto& c : cases) {
+    const auto p = read_package_from_bytes(build_zip(archive(c.parts, c.tail)));
+    EXPECT_EQ(p ? "parts: " + std::to_string(p->parts.size()) : error_text(p.error()), c.expected) << c.what;
+  }
+}
+
 TEST(PackageReader, KeepsContentTypesAsRead) {
   auto p = read_package_from_bytes(build_zip({{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRels}}));
   ASSERT_TRUE(p);
