@@ -138,8 +138,8 @@ struct StoryPartPass {
                                                        bool read_as_numbering = false);
 // The pass over a main part, counting sections, made without the XML reader, for a
 // part that oxml::read_document_part read without error: for such a part the same as
-// pass_over_story_part(bytes, true) for the tags of the kinds a main part defines
-// (bookmarks and drawings; tags of the other kinds are not kept). Nothing when the part
+// pass_over_story_part(bytes, true), tags of every kind kept (the inventory enters only
+// those of the kinds a main part defines, bookmarks and drawings). Nothing when the part
 // holds what it does not tell apart cheaply: a comment, CDATA section or processing
 // instruction after the root's start tag; an inner declaration that binds a prefix to
 // or away from the main, drawing or markup-compatibility namespace; a prefixed id

@@ -383,6 +383,13 @@ TEST(IdentifierInventory, PassLooksAtTheComparedNamesOnly) {
             "<w:bookmarkEnd w:id=\"5\"/><w:commentReference w:id=\"6\"/><w:docPR id=\"7\"/>"
             "<w:abstractNumId w:abstractNumId=\"8\"/><w:a:num w:numId=\"9\"/>"),
        "whole sections=0"},
+      // A name is told from the compared ones of its length by its first byte, then whole.
+      {"names of a compared length and first byte",
+       part("<w:nuM w:numId=\"1\"/><w:Num w:numId=\"2\"/><w:abstractNuM w:abstractNumId=\"3\"/>"
+            "<w:bookmarkStarT w:id=\"4\"/><w:bookmarkStarts w:id=\"5\"/><w:commenT w:id=\"6\"/>"
+            "<w:cOmment w:id=\"7\"/><wp:dOcPr id=\"8\"/><mc:FallbacK><w:bookmarkStart w:id=\"9\"/></mc:FallbacK>"
+            "<w:pPR><w:sectPr/></w:pPR><w:qPr><w:sectPr/></w:qPr><w:pPr><w:sectPR/><w:sectPx/><w:strike/></w:pPr>"),
+       "whole sections=0 [0 9 after 0]"},
       {"other prefixes and namespaces",
        part(str_cat({"<q:num xmlns:q=\"", testing::kW, "\" q:numId=\"1\"/><wp:num w:numId=\"2\"/>",
                      "<num w:numId=\"3\"/><w:num numId=\"4\"/><w:docPr id=\"5\"/>"})),
@@ -392,6 +399,10 @@ TEST(IdentifierInventory, PassLooksAtTheComparedNamesOnly) {
             "</w:pPrX><x:pPr><w:sectP/><w:SectPr/><y:sectPr/></x:pPr></w:p><w:bookmarkStart w:id=\"1\"/>"
             "<w:pPr><w:rPr/><w:sectPr><w:sectPr/></w:sectPr></w:pPr>"),
        "whole sections=3 [0 1 after 2]"},
+      {"sections under nested paragraph properties",
+       part("<w:pPr><w:pPr><w:sectPr/></w:pPr><w:sectPr/></w:pPr><w:pPr><w:x><w:pPr/><w:sectPr/></w:x></w:pPr>"
+            "<w:bookmarkStart w:id=\"1\"/><w:pPr><w:x><w:pPr></w:pPr></w:x><w:sectPr/></w:pPr>"),
+       "whole sections=3 [0 1 after 2]"},
       {"fallback content",
        part("<mc:Fallback><w:bookmarkStart w:id=\"1\"/></mc:Fallback><w:Fallback><w:bookmarkStart w:id=\"2\"/>"
             "</w:Fallback><mc:FallbackX><w:bookmarkStart w:id=\"3\"/></mc:FallbackX><mc:Fallback/>"
@@ -400,13 +411,6 @@ TEST(IdentifierInventory, PassLooksAtTheComparedNamesOnly) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(pass_dump(pass_over_story_part(c.xml, /*count_sections=*/true)), c.dump) << c.name;
-}
-
-// The exact pass as the unchecked one gives it: the tags of the kinds a main part
-// defines only (bookmarks and drawings).
-std::string main_kinds_dump(StoryPartPass pass) {
-  std::erase_if(pass.tags, [](const StoryPartPass::IdTag& tag) { return tag.kind != 0 && tag.kind != 2; });
-  return pass_dump(pass);
 }
 
 // The pass without the reader, for main parts that the body reader accepts, against the
@@ -453,6 +457,10 @@ TEST(IdentifierInventory, UncheckedMainPartPassAgreesWithTheExactPass) {
             "w:bookmarkStart</w:t></w:r></w:p>"),
        true},
       {"'<' inside a value", main("<w:p w:x=\"<w:bookmarkStart w:id='1'/>\"><w:bookmarkStart w:id='2'/></w:p>"),
+       true},
+      {"local names of a compared length and first byte",
+       main("<w:p><w:pPr><w:sectPR/></w:pPr><w:pPR><w:sectPr/></w:pPR><w:bookmarkStarT w:id=\"x\"/>"
+            "<wp:dOcPr id=\"y\"/><w:nuM w:numId=\"z\"/><w:pPr><w:pPr><w:sectPr/></w:pPr><w:sectPr/></w:pPr></w:p>"),
        true},
       {"longer and shorter local names",
        main("<w:p><w:bookmarkStartX w:id=\"x\"/><w:xbookmarkStart w:id=\"y\"/><w:bookmarkStart\nw:id=\"8\"/></w:p>"),
@@ -514,7 +522,7 @@ TEST(IdentifierInventory, UncheckedMainPartPassAgreesWithTheExactPass) {
     EXPECT_EQ(unchecked.has_value(), c.walks) << c.name;
     if (!unchecked) continue;
     EXPECT_TRUE(oxml::read_document_part(c.main).ok()) << c.name;
-    EXPECT_EQ(pass_dump(*unchecked), main_kinds_dump(pass_over_story_part(c.main, /*count_sections=*/true)))
+    EXPECT_EQ(pass_dump(*unchecked), pass_dump(pass_over_story_part(c.main, /*count_sections=*/true)))
         << c.name;
   }
 }
@@ -534,7 +542,7 @@ TEST(IdentifierInventory, CorpusUncheckedMainPartPassAgreesWithTheExactPass) {
     const std::optional<StoryPartPass> unchecked = pass_over_main_part_unchecked(bytes);
     if (!unchecked) continue;
     ++walked;
-    EXPECT_EQ(pass_dump(*unchecked), main_kinds_dump(pass_over_story_part(bytes, /*count_sections=*/true)))
+    EXPECT_EQ(pass_dump(*unchecked), pass_dump(pass_over_story_part(bytes, /*count_sections=*/true)))
         << corpus.file.filename().string();
   }
   EXPECT_GT(walked, accepted * 3 / 4);
