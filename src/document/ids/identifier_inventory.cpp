@@ -778,13 +778,25 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
   const std::unordered_map<std::string, StoryIdKinds>& story_kinds = start.story_kinds;
 
   if (main_scan != nullptr) *main_scan = MainPartScan{};
-  // A hostile package may hold many passes: each is found by its part's bytes at once.
+  // An open makes a few passes ahead, each compared by its part's bytes; a hostile
+  // package may hold many, and past a few each is found at once.
+  constexpr size_t kPassesComparedOneByOne = 16;
   std::unordered_map<const char*, const StoryPartPass*> made_ahead;
-  for (const StoryPartPass& pass : passes)
-    if (!pass.bytes.empty()) made_ahead.emplace(pass.bytes.data(), &pass);
+  if (passes.size() > kPassesComparedOneByOne)
+    for (const StoryPartPass& pass : passes)
+      if (!pass.bytes.empty()) made_ahead.emplace(pass.bytes.data(), &pass);
+  const auto first_made_of = [&](const char* data) -> const StoryPartPass* {
+    if (passes.size() > kPassesComparedOneByOne) {
+      const auto found = made_ahead.find(data);
+      return found == made_ahead.end() ? nullptr : found->second;
+    }
+    for (const StoryPartPass& pass : passes)
+      if (!pass.bytes.empty() && pass.bytes.data() == data) return &pass;
+    return nullptr;
+  };
   const auto ahead_for = [&](std::string_view part) -> const StoryPartPass* {
-    const auto found = made_ahead.find(part.data());
-    return found == made_ahead.end() || found->second->bytes.size() != part.size() ? nullptr : found->second;
+    const StoryPartPass* found = first_made_of(part.data());
+    return found == nullptr || found->bytes.size() != part.size() ? nullptr : found;
   };
   StoryPartIds fallback_ids;  // entered after every part, so that no part's ids meet them
   std::string key;            // the part's name lower-cased, in one buffer for all

@@ -204,6 +204,40 @@ TEST(IdentifierInventory, PartsThatDoNotReadWhole) {
 // A story part that names no id-carrying element of its kinds is not looked into,
 // which gives what its pass would: nothing, whether or not it reads whole. Made ahead,
 // its pass is left to the inventory.
+// A pass made ahead is taken for the part whose bytes it names, by address and size,
+// among few passes or many (a hostile package may bring many): one standing for the
+// header that shows another id shows where it was taken.
+TEST(IdentifierInventory, PassesMadeAheadAreTakenByTheirPartsBytes) {
+  const opc::Package p = with_header("<w:p><w:bookmarkStart w:id=\"4\"/></w:p>");
+  const std::string_view header = *opc::part_data(p, "/word/header1.xml");
+  StoryPartPass marked =
+      pass_over_story_part(word_part_xml("hdr", "<w:p><w:bookmarkStart w:id=\"9\"/></w:p>"), false);
+  marked.bytes = header;
+  StoryPartPass shorter = marked;
+  shorter.bytes = header.substr(0, header.size() - 1);
+  const std::string other = word_part_xml("hdr", "<w:p/>");
+  const struct {
+    const char* name;
+    std::vector<const StoryPartPass*> passes;
+    IdSet32 bookmarks;
+  } cases[] = {
+      {"taken", {&marked}, {9}},
+      {"other size", {&shorter}, {4}},
+      {"taken before one of another size", {&marked, &shorter}, {9}},
+  };
+  for (const auto& c : cases) {
+    for (size_t others : {0, 3, 15, 16, 40}) {
+      std::vector<StoryPartPass> passes;
+      for (size_t i = 0; i < others; ++i) passes.push_back(pass_over_story_part(other, false));
+      auto at = passes.begin() + static_cast<std::ptrdiff_t>(others / 2);  // among the others, in order
+      for (const StoryPartPass* pass : c.passes) at = passes.insert(at, *pass) + 1;
+      auto inv = build_story_identifier_inventory(p, nullptr, {}, passes);
+      ASSERT_TRUE(inv) << c.name << " " << others;
+      EXPECT_EQ(inv->bookmark_ids, c.bookmarks) << c.name << " " << others;
+    }
+  }
+}
+
 TEST(IdentifierInventory, StoryPartsThatNameNoIdElement) {
   const std::string plain = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
   for (const std::string& header : {plain, plain + "<w:p w:x=\""}) {
