@@ -123,9 +123,17 @@ constexpr bool every_story_type_has_a_strict_form() {
 }
 static_assert(every_story_type_has_a_strict_form(), "an empty strict form would match an empty type");
 
-void add_kinds(std::unordered_map<std::string, StoryIdKinds>& map, const std::string& name, const StoryIdKinds& kinds) {
-  StoryIdKinds& slot = map[name];
+void add_kinds(std::unordered_map<std::string, StoryIdKinds>& map, std::string name, const StoryIdKinds& kinds) {
+  StoryIdKinds& slot = map.try_emplace(std::move(name)).first->second;
   for (size_t i = 0; i < kStoryIdKindCount; ++i) slot[i] = slot[i] || kinds[i];
+}
+
+// A relationship's resolved target, lower-cased where it was resolved rather than
+// copied lower-cased.
+std::string lowercased_target(std::string_view source, std::string_view target) {
+  std::string name = opc::resolve_relationship_target(source, target);
+  std::transform(name.begin(), name.end(), name.begin(), ascii_lower);
+  return name;
 }
 
 // Lower-cased story part name -> the kinds it may define; empty without a main part,
@@ -142,15 +150,16 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   }
   if (main == nullptr) return map;
   const std::string main_name = main->target.starts_with('/') ? main->target : str_cat({"/", main->target});
-  add_kinds(map, ascii_lowercase(main_name), kMainPartKinds);
-  if (main_key != nullptr) *main_key = ascii_lowercase(main_name);
+  std::string main_lowercased = ascii_lowercase(main_name);
+  if (main_key != nullptr) *main_key = main_lowercased;
+  add_kinds(map, std::move(main_lowercased), kMainPartKinds);
   const opc::RelationshipSet* set = opc::part_relationships(package, main_name);
   if (set == nullptr) return map;
   for (const opc::Relationship& r : set->relationships) {
     if (!is_internal_relationship(r)) continue;
     for (const StoryRelationship& s : kStoryRelationships)
       if (r.rel_type == s.type || r.rel_type == s.strict)
-        add_kinds(map, ascii_lowercase(opc::resolve_relationship_target(main_name, r.target)), s.kinds);
+        add_kinds(map, lowercased_target(main_name, r.target), s.kinds);
   }
   return map;
 }
@@ -194,8 +203,8 @@ Result<std::optional<std::string>, DocumentError> story_id_attribute(const xml::
   }
 }
 
-// What one story part holds, gathered before any of it enters the inventory: a part
-// that does not read to its end contributes nothing.
+// What one story part holds, gathered apart from the inventory: a part that does not
+// read to its end contributes nothing (of one that does, see enter_story_tag).
 struct StoryPartIds {
   IdSet32 bookmark_ids;
   IdSet32 comment_ids;
@@ -212,68 +221,102 @@ std::string_view local_name_of(std::string_view qname) {
   return qname;
 }
 
-// The id-carrying element a tag may be, told by its local name alone (the local names
-// of kStoryIdElements all differ), so that the namespace of most tags is never
-// resolved; nothing for every other tag.
-const StoryIdElement* story_id_element_named(std::string_view local) {
-  for (const StoryIdElement& element : kStoryIdElements)
-    if (local == element.element) return &element;
-  return nullptr;
-}
-
 constexpr std::string_view kFallbackName = "Fallback";
 constexpr std::string_view kSectionName = "sectPr";
 constexpr std::string_view kParagraphPropertiesName = "pPr";
-// The names the pass compares local names with, besides those of kStoryIdElements.
-constexpr std::string_view kOtherComparedNames[] = {kFallbackName, kSectionName, kParagraphPropertiesName};
 
-// Bit n set when one of the names the pass compares with is n bytes long; 0 when one is
-// too long for the mask.
-constexpr uint32_t compared_name_lengths() {
-  uint32_t lengths = 0;
-  for (const std::string_view name : kOtherComparedNames) {
-    if (name.size() >= 32) return 0;
-    lengths |= uint32_t{1} << name.size();
+// What the pass makes of a tag by its local name alone: most tags it only counts open,
+// so that their namespace is never resolved.
+enum class ComparedName : uint8_t { None, Fallback, Section, ParagraphProperties, IdElement };
+
+struct ComparedEntry {
+  std::string_view name;
+  ComparedName what = ComparedName::None;
+  const StoryIdElement* element = nullptr;  // the id-carrying element, for IdElement
+};
+
+// The names the pass compares local names with, by length: a tag's name is looked up
+// in the row of its length and told from the one or two names there by its first byte
+// (which nearly every other name of that length fails) before it is compared whole.
+constexpr size_t kComparedNameMaxLength = 31;
+constexpr size_t kComparedPerLength = 2;
+using ComparedByLength = std::array<std::array<ComparedEntry, kComparedPerLength>, kComparedNameMaxLength + 1>;
+
+constexpr void add_compared(ComparedByLength& table, ComparedEntry entry) {
+  // Not a constant expression (so the table fails to compile) when a name is empty, too
+  // long or one too many for its row.
+  if (entry.name.empty() || entry.name.size() > kComparedNameMaxLength) throw "a compared name does not fit";
+  for (ComparedEntry& slot : table[entry.name.size()]) {
+    if (slot.what == ComparedName::None) {
+      slot = entry;
+      return;
+    }
   }
-  for (const StoryIdElement& element : kStoryIdElements) {
-    if (element.element.size() >= 32) return 0;
-    lengths |= uint32_t{1} << element.element.size();
-  }
-  return lengths;
+  throw "too many compared names of one length";
 }
-constexpr uint32_t kComparedNameLengths = compared_name_lengths();
-static_assert(kComparedNameLengths != 0, "every compared name fits the mask of lengths");
 
-// Whether the pass does more with a tag of this local name than count it open: the
-// length of most local names is none of the compared names', which one test tells.
-bool is_compared_name(std::string_view local) {
-  if (local.size() >= 32 || (kComparedNameLengths >> local.size() & 1) == 0) return false;
-  for (const std::string_view name : kOtherComparedNames)
-    if (local == name) return true;
-  return story_id_element_named(local) != nullptr;
+constexpr ComparedByLength compared_by_length() {
+  ComparedByLength table{};
+  add_compared(table, {kFallbackName, ComparedName::Fallback});
+  add_compared(table, {kSectionName, ComparedName::Section});
+  add_compared(table, {kParagraphPropertiesName, ComparedName::ParagraphProperties});
+  for (const StoryIdElement& element : kStoryIdElements)
+    add_compared(table, {element.element, ComparedName::IdElement, &element});
+  return table;
+}
+constexpr ComparedByLength kComparedByLength = compared_by_length();
+
+// The entry of a tag's local name, or null when the pass does no more with the tag than
+// count it open (most tags).
+[[gnu::always_inline]] inline const ComparedEntry* compared_entry(std::string_view local) {
+  if (local.size() > kComparedNameMaxLength) return nullptr;
+  for (const ComparedEntry& entry : kComparedByLength[local.size()]) {
+    if (entry.what == ComparedName::None) return nullptr;  // rows are filled from their start
+    if (entry.name[0] == local[0] && std::memcmp(entry.name.data(), local.data(), local.size()) == 0)
+      return &entry;
+  }
+  return nullptr;
+}
+
+// record_story_id, into the registry `into` instead when there is one: `existing` and
+// `staged` together, or `into` alone, hold the same ids, so the same id fails.
+template <class T, class Set>
+Result<void, DocumentError> record_story_id_in(Set* into, const Set& existing, Set& staged, StoryIdKind kind,
+                                               std::string_view value, bool repeats_allowed) {
+  if (into != nullptr) return record_story_id<T>(Set(), *into, kind, value, repeats_allowed);
+  return record_story_id<T>(existing, staged, kind, value, repeats_allowed);
 }
 
 // Enters the id of one tag of a kind the part may define, staged in `ids`; with
-// `repeats_allowed` an id already known is no failure.
+// `repeats_allowed` an id already known is no failure. With `into` (the inventory, for
+// a tag outside fallback content of a part that reads whole, whose ids all enter it
+// unless the part fails, which fails the inventory), an id goes straight into its
+// registry, which spares the part's own set; but a drawing id, which need differ from
+// those of its part only, is staged all the same.
 Result<void, DocumentError> enter_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
-                                            const StoryPartPass::IdTag& tag, bool repeats_allowed) {
+                                            const StoryPartPass::IdTag& tag, bool repeats_allowed,
+                                            IdentifierInventory* into) {
   if (tag.failed) return Err(DocumentError::other(tag.value));
   const auto kind = static_cast<StoryIdKind>(tag.kind);
   switch (kind) {
     case StoryIdKind::Bookmark:
-      return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, kind, tag.value, repeats_allowed);
+      return record_story_id_in<int32_t>(into != nullptr ? &into->bookmark_ids : nullptr, inventory.bookmark_ids,
+                                         ids.bookmark_ids, kind, tag.value, repeats_allowed);
     case StoryIdKind::Comment:
-      return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, kind, tag.value, repeats_allowed);
+      return record_story_id_in<int32_t>(into != nullptr ? &into->comment_ids : nullptr, inventory.comment_ids,
+                                         ids.comment_ids, kind, tag.value, repeats_allowed);
     case StoryIdKind::Drawing:
       return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, kind, tag.value, repeats_allowed);
     case StoryIdKind::AbstractNumbering:
       // An abstract numbering defined twice is read as Word reads it, the later
       // definition winning (oxml/numbering/numbering.h).
-      return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, kind,
-                                       tag.value, /*repeats_allowed=*/true);
+      return record_story_id_in<uint32_t>(into != nullptr ? &into->abstract_numbering_ids : nullptr,
+                                          inventory.abstract_numbering_ids, ids.abstract_numbering_ids, kind,
+                                          tag.value, /*repeats_allowed=*/true);
     case StoryIdKind::NumberingInstance:
-      return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, kind,
-                                       tag.value, repeats_allowed);
+      return record_story_id_in<uint32_t>(into != nullptr ? &into->numbering_instance_ids : nullptr,
+                                          inventory.numbering_instance_ids, ids.numbering_instance_ids, kind,
+                                          tag.value, repeats_allowed);
   }
   return Ok{};
 }
@@ -288,11 +331,12 @@ struct ScannedStoryPart {
 };
 
 // The pass entered for the kinds the part may define: nothing when it does not read to
-// its end; else its ids, or the first failure among the tags of those kinds in
-// document order ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported
-// or preserved XML", an attribute's XML error). With `seen`, the paragraph section
-// tags before that failure are counted there.
-Result<std::optional<ScannedStoryPart>, DocumentError> enter_story_part(const IdentifierInventory& inventory,
+// its end; else its ids (entered in the inventory already, but for the drawing and
+// fallback ids), or the first failure among the tags of those kinds in document order
+// ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
+// XML", an attribute's XML error). With `seen`, the paragraph section tags before that
+// failure are counted there.
+Result<std::optional<ScannedStoryPart>, DocumentError> enter_story_part(IdentifierInventory& inventory,
                                                                         const StoryPartPass& pass,
                                                                         const StoryIdKinds& kinds,
                                                                         MainPartScan* seen = nullptr) {
@@ -301,7 +345,9 @@ Result<std::optional<ScannedStoryPart>, DocumentError> enter_story_part(const Id
   size_t sections = pass.sections;
   for (const StoryPartPass::IdTag& tag : pass.tags) {
     if (!kinds[tag.kind]) continue;
-    if (auto entered = enter_story_tag(inventory, tag.in_fallback ? out.fallback_ids : out.ids, tag, tag.in_fallback);
+    IdentifierInventory* into = pass.reads_whole && !tag.in_fallback ? &inventory : nullptr;
+    if (auto entered =
+            enter_story_tag(inventory, tag.in_fallback ? out.fallback_ids : out.ids, tag, tag.in_fallback, into);
         !entered) {
       failure = std::move(entered).error();
       sections = tag.sections_before;
@@ -320,9 +366,9 @@ namespace {
 
 // What the pass keeps while it goes through a part's events, whichever reader cut
 // them: only the tags of the id-carrying elements are looked into, every other tag
-// costs a look at its name, and section tags are counted with one flag per open
-// element. `names` resolves each tag's names as the declarations in force there bind
-// them.
+// costs a look at its name, and section tags are counted by the levels of the open
+// paragraph properties, so that a tag of any other name costs a count. `names`
+// resolves each tag's names as the declarations in force there bind them.
 class StoryPartWalk {
  public:
   explicit StoryPartWalk(StoryPartPass& pass) : pass_(pass) {}
@@ -330,29 +376,36 @@ class StoryPartWalk {
   [[gnu::always_inline]] void end_tag() {
     if (depth_ > 0) --depth_;
     if (fallback_depth_ == depth_) fallback_depth_ = kOutsideFallback;
-    if (pass_.counts_sections && !open_is_paragraph_properties_.empty()) open_is_paragraph_properties_.pop_back();
+    if (!open_paragraph_properties_.empty() && open_paragraph_properties_.back() == depth_)
+      open_paragraph_properties_.pop_back();
   }
 
   // A start tag whose name is none the pass compares with and that declares nothing.
-  [[gnu::always_inline]] void plain_start_tag() {
-    ++depth_;
-    if (pass_.counts_sections) open_is_paragraph_properties_.push_back(false);
+  [[gnu::always_inline]] void plain_start_tag() { ++depth_; }
+
+  // Any tag, whatever its name.
+  [[gnu::always_inline]] void any_tag(const xml::NsReader& names, const xml::Event& event) {
+    if (const ComparedEntry* entry = compared_entry(local_name_of(event.name))) {
+      tag(names, event, *entry);
+    } else if (event.is_start()) {
+      plain_start_tag();
+    }
   }
 
-  [[gnu::always_inline]] void tag(const xml::NsReader& names, const xml::Event& event) {
-    const std::string_view local = local_name_of(event.name);
+  // A tag whose local name is that of `entry`.
+  [[gnu::always_inline]] void tag(const xml::NsReader& names, const xml::Event& event, const ComparedEntry& entry) {
+    if (pass_.counts_sections && entry.what == ComparedName::Section && !open_paragraph_properties_.empty() &&
+        open_paragraph_properties_.back() + 1 == depth_)
+      ++pass_.sections;
     if (event.is_start()) {
-      if (fallback_depth_ == kOutsideFallback && local == kFallbackName &&
+      if (fallback_depth_ == kOutsideFallback && entry.what == ComparedName::Fallback &&
           names.resolve_element(event.name).ns.is(oxml::kMarkupCompatibilityNamespace))
         fallback_depth_ = depth_;
+      if (pass_.counts_sections && entry.what == ComparedName::ParagraphProperties)
+        open_paragraph_properties_.push_back(depth_);
       ++depth_;
     }
-    if (pass_.counts_sections) {
-      if (local == kSectionName && !open_is_paragraph_properties_.empty() && open_is_paragraph_properties_.back())
-        ++pass_.sections;
-      if (event.is_start()) open_is_paragraph_properties_.push_back(local == kParagraphPropertiesName);
-    }
-    const StoryIdElement* element = story_id_element_named(local);
+    const StoryIdElement* element = entry.element;
     if (element == nullptr || !names.resolve_element(event.name).ns.is(element->element_namespace)) return;
     StoryPartPass::IdTag tag;
     tag.kind = static_cast<uint8_t>(element->kind);
@@ -373,7 +426,10 @@ class StoryPartWalk {
  private:
   static constexpr size_t kOutsideFallback = SIZE_MAX;
   StoryPartPass& pass_;
-  std::vector<bool> open_is_paragraph_properties_;
+  // The levels (open elements outside each) of the open elements whose local name is
+  // pPr, innermost last: a tag's parent is one when the last is one level up. Only when
+  // counting sections; at most the reader's nesting limit long.
+  std::vector<size_t> open_paragraph_properties_;
   size_t depth_ = 0;                              // open elements
   size_t fallback_depth_ = kOutsideFallback;      // open elements outside the outermost open mc:Fallback
 };
@@ -392,7 +448,7 @@ StoryPartPass pass_over_story_part(std::string_view bytes, bool count_sections) 
     if (!event) return pass;
     if (event->is_eof()) break;
     if (event->is_end()) walk.end_tag();
-    if (event->is_tag()) walk.tag(reader, *event);
+    if (event->is_tag()) walk.any_tag(reader, *event);
   }
   pass.reads_whole = true;
   return pass;
@@ -508,12 +564,7 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   NameSet& ids = inventory.relationship_ids[ascii_lowercase(owner)];
   for (const opc::Relationship& r : relationships) {
     if (!ids.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, owner));
-    if (is_internal_relationship(r)) {
-      // Lower-cased where it was resolved, rather than copied lower-cased.
-      std::string target = opc::resolve_relationship_target(owner, r.target);
-      std::transform(target.begin(), target.end(), target.begin(), ascii_lower);
-      inventory.taken_part_names.insert(std::move(target));
-    }
+    if (is_internal_relationship(r)) inventory.taken_part_names.insert(lowercased_target(owner, r.target));
   }
   return Ok{};
 }
@@ -521,7 +572,7 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
 // The part is cut into tags from the root's start tag on by xml/read_markup_walk.h,
 // which knows only what a part the reader accepted can hold; a comment, CDATA section
 // or processing instruction declines. A start tag whose local name is none the pass
-// compares with (most tags: one test of its length tells) only counts as open; the
+// compares with (most tags: its length and first byte tell) only counts as open; the
 // others go through the walk the exact pass makes, with names resolved by the root's
 // declarations. So a tag whose own declarations change which of the compared namespaces
 // a prefix is bound to (or that xml::NsReader rejects: they are read as it reads them,
@@ -567,13 +618,15 @@ std::optional<StoryPartPass> pass_over_read_part_unchecked(std::string_view byte
       if (tag.raw_attributes().find("xmlns") != std::string_view::npos && !declarations_keep_bindings(bytes, lt, root))
         return false;
     }
-    const std::string_view local = local_name_of(tag.name);
-    if (!is_compared_name(local)) {
+    const ComparedEntry* entry = compared_entry(local_name_of(tag.name));
+    if (entry == nullptr) {
       if (tag.is_start()) walk.plain_start_tag();
       return true;
     }
-    if (local == "docPr" && tag.raw_attributes().find(":id") != std::string_view::npos) return false;
-    walk.tag(root, tag);
+    if (entry->element != nullptr && entry->element->kind == StoryIdKind::Drawing &&
+        tag.raw_attributes().find(":id") != std::string_view::npos)
+      return false;
+    walk.tag(root, tag, *entry);
     return true;
   });
   if (stop.end != xml::ReadMarkupEnd::Done) return std::nullopt;
@@ -686,8 +739,12 @@ StoryIdentifierStart start_story_identifier_inventory(const opc::Package& packag
     inventory.default_extensions.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.overrides)
     inventory.override_part_names.insert(ascii_lowercase(entry.first));
-  for (const auto& entry : package.relationships_by_part)
-    inventory.taken_part_names.insert(ascii_lowercase(entry.first));
+  // The sources of relationships are parts as a rule, whose names are taken already.
+  std::string key;
+  for (const auto& entry : package.relationships_by_part) {
+    lowercase_into(key, entry.first);
+    if (!inventory.taken_part_names.contains(key)) inventory.taken_part_names.insert(key);
+  }
   inventory.taken_part_names.insert(inventory.override_part_names.begin(), inventory.override_part_names.end());
 
   // The first failure in the order of build_story_identifier_inventory.
@@ -721,13 +778,25 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
   const std::unordered_map<std::string, StoryIdKinds>& story_kinds = start.story_kinds;
 
   if (main_scan != nullptr) *main_scan = MainPartScan{};
-  // A hostile package may hold many passes: each is found by its part's bytes at once.
+  // An open makes a few passes ahead, each compared by its part's bytes; a hostile
+  // package may hold many, and past a few each is found at once.
+  constexpr size_t kPassesComparedOneByOne = 16;
   std::unordered_map<const char*, const StoryPartPass*> made_ahead;
-  for (const StoryPartPass& pass : passes)
-    if (!pass.bytes.empty()) made_ahead.emplace(pass.bytes.data(), &pass);
+  if (passes.size() > kPassesComparedOneByOne)
+    for (const StoryPartPass& pass : passes)
+      if (!pass.bytes.empty()) made_ahead.emplace(pass.bytes.data(), &pass);
+  const auto first_made_of = [&](const char* data) -> const StoryPartPass* {
+    if (passes.size() > kPassesComparedOneByOne) {
+      const auto found = made_ahead.find(data);
+      return found == made_ahead.end() ? nullptr : found->second;
+    }
+    for (const StoryPartPass& pass : passes)
+      if (!pass.bytes.empty() && pass.bytes.data() == data) return &pass;
+    return nullptr;
+  };
   const auto ahead_for = [&](std::string_view part) -> const StoryPartPass* {
-    const auto found = made_ahead.find(part.data());
-    return found == made_ahead.end() || found->second->bytes.size() != part.size() ? nullptr : found->second;
+    const StoryPartPass* found = first_made_of(part.data());
+    return found == nullptr || found->bytes.size() != part.size() ? nullptr : found;
   };
   StoryPartIds fallback_ids;  // entered after every part, so that no part's ids meet them
   std::string key;            // the part's name lower-cased, in one buffer for all

@@ -138,13 +138,14 @@ struct StoryPartPass {
                                                        bool read_as_numbering = false);
 // The pass over a main part, counting sections, made without the XML reader, for a
 // part that oxml::read_document_part read without error: for such a part the same as
-// pass_over_story_part(bytes, true) for the tags of the kinds a main part defines
-// (bookmarks and drawings; tags of the other kinds are not kept). Nothing when the part
-// holds what it does not tell apart cheaply: a comment, CDATA section or processing
-// instruction after the root's start tag; an inner declaration that binds a prefix to
-// or away from the main, drawing or markup-compatibility namespace; a prefixed id
-// attribute on a wp:docPr. For any other part its result means nothing (hence
-// `read_whole_assumed`). Linear in the part; it allocates only what the pass keeps.
+// pass_over_story_part(bytes, true), tags of every kind kept (the inventory takes it
+// only for a main part that may define bookmarks and drawings alone). Nothing when the
+// part holds what it does not tell apart cheaply: a comment, CDATA section or
+// processing instruction after the root's start tag; an inner declaration that binds a
+// prefix to or away from the main, drawing or markup-compatibility namespace; a
+// prefixed id attribute on a wp:docPr. For any other part its result means nothing
+// (hence `read_whole_assumed`). Linear in the part; it allocates only what the pass
+// keeps.
 [[nodiscard]] std::optional<StoryPartPass> pass_over_main_part_unchecked(std::string_view bytes);
 // The same walk over a numbering part that oxml::read_numbering_part read without
 // error (it reads the part with the XML reader to its end): for such a part the same as

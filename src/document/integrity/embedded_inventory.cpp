@@ -85,15 +85,26 @@ Result<std::string, EmbeddedError> resolve_internal_target(std::string_view sour
 
 Result<void, EmbeddedError> check_unique_relationship_ids(
     std::string_view source, const std::vector<opc::Relationship>& relationships) {
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(relationships.size());
-  for (const opc::Relationship& relationship : relationships) {
-    if (seen.insert(relationship.id).second) continue;
+  const auto repeated = [&](const opc::Relationship& relationship) {
     std::string message(source);
     message += ": duplicate relationship id ";
     message += relationship.id;
-    return Err(resolve_error(std::move(message)));
+    return resolve_error(std::move(message));
+  };
+  // The open checks the package's few relationships: up to this many, each id is
+  // compared with those before it, which allocates nothing where the set allocates its
+  // buckets and a node per id.
+  constexpr size_t kIdsComparedOneByOne = 16;
+  if (relationships.size() <= kIdsComparedOneByOne) {
+    for (size_t i = 1; i < relationships.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (relationships[j].id == relationships[i].id) return Err(repeated(relationships[i]));
+    return Ok{};
   }
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(relationships.size());
+  for (const opc::Relationship& relationship : relationships)
+    if (!seen.insert(relationship.id).second) return Err(repeated(relationship));
   return Ok{};
 }
 

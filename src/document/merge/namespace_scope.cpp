@@ -1,6 +1,8 @@
 // Tested by tests/cpp/document/merge/namespace_scope_test.cpp.
 #include "document/merge/namespace_scope.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/utf8.h"
@@ -74,8 +76,11 @@ std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope
 Result<void, MergeError> collect_namespace_declarations(std::string_view tag,
                                                         NamespaceScope& scope) {
   // A tag naming an attribute twice is refused even when the repeat is not a
-  // declaration: the scope of such a tag has no single meaning.
+  // declaration: the scope of such a tag has no single meaning. So a declaration can
+  // only replace one of the entries the scope held before the tag, and only those are
+  // searched (none for a tag's own scope; a root declares thirty or so).
   xml::Attributes attrs(tag);
+  size_t inherited = scope.size();
   return xml::for_each_attribute(
       attrs,
       [&](const xml::Attribute& a) -> Result<void, MergeError> {
@@ -83,7 +88,13 @@ Result<void, MergeError> collect_namespace_declarations(std::string_view tag,
         if (auto v = validate_utf8(a.name); !v) return Err(MergeError(xml::OxmlError(v.error())));
         auto value = xml::unescape(a.value);
         if (!value) return Err(MergeError(xml::OxmlError::xml(value.error())));
-        std::erase_if(scope, [&](const NamespaceDeclaration& d) { return d.name == a.name; });
+        if (inherited != 0) {
+          const auto end = scope.begin() + static_cast<std::ptrdiff_t>(inherited);
+          const auto kept =
+              std::remove_if(scope.begin(), end, [&](const NamespaceDeclaration& d) { return d.name == a.name; });
+          inherited -= static_cast<size_t>(end - kept);
+          scope.erase(kept, end);
+        }
         scope.push_back({std::string(a.name), std::move(*value)});
         return Ok{};
       },
@@ -92,6 +103,11 @@ Result<void, MergeError> collect_namespace_declarations(std::string_view tag,
 
 Result<NamespaceScope, MergeError> namespace_declarations_of_start_tag(std::string_view tag) {
   NamespaceScope own;
+  // Room for every "xmlns" the tag holds, at least its declarations: a list grown one
+  // by one to a root's thirty or so entries was moved five times.
+  size_t room = 0;
+  for (size_t at = tag.find("xmlns"); at != std::string_view::npos; at = tag.find("xmlns", at + 5)) ++room;
+  own.reserve(room);
   TAVRO_TRY(collect_namespace_declarations(tag, own));
   return own;
 }

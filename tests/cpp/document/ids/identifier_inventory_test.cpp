@@ -204,6 +204,40 @@ TEST(IdentifierInventory, PartsThatDoNotReadWhole) {
 // A story part that names no id-carrying element of its kinds is not looked into,
 // which gives what its pass would: nothing, whether or not it reads whole. Made ahead,
 // its pass is left to the inventory.
+// A pass made ahead is taken for the part whose bytes it names, by address and size,
+// among few passes or many (a hostile package may bring many): one standing for the
+// header that shows another id shows where it was taken.
+TEST(IdentifierInventory, PassesMadeAheadAreTakenByTheirPartsBytes) {
+  const opc::Package p = with_header("<w:p><w:bookmarkStart w:id=\"4\"/></w:p>");
+  const std::string_view header = *opc::part_data(p, "/word/header1.xml");
+  StoryPartPass marked =
+      pass_over_story_part(word_part_xml("hdr", "<w:p><w:bookmarkStart w:id=\"9\"/></w:p>"), false);
+  marked.bytes = header;
+  StoryPartPass shorter = marked;
+  shorter.bytes = header.substr(0, header.size() - 1);
+  const std::string other = word_part_xml("hdr", "<w:p/>");
+  const struct {
+    const char* name;
+    std::vector<const StoryPartPass*> passes;
+    IdSet32 bookmarks;
+  } cases[] = {
+      {"taken", {&marked}, {9}},
+      {"other size", {&shorter}, {4}},
+      {"taken before one of another size", {&marked, &shorter}, {9}},
+  };
+  for (const auto& c : cases) {
+    for (size_t others : {0, 3, 15, 16, 40}) {
+      std::vector<StoryPartPass> passes;
+      for (size_t i = 0; i < others; ++i) passes.push_back(pass_over_story_part(other, false));
+      auto at = passes.begin() + static_cast<std::ptrdiff_t>(others / 2);  // among the others, in order
+      for (const StoryPartPass* pass : c.passes) at = passes.insert(at, *pass) + 1;
+      auto inv = build_story_identifier_inventory(p, nullptr, {}, passes);
+      ASSERT_TRUE(inv) << c.name << " " << others;
+      EXPECT_EQ(inv->bookmark_ids, c.bookmarks) << c.name << " " << others;
+    }
+  }
+}
+
 TEST(IdentifierInventory, StoryPartsThatNameNoIdElement) {
   const std::string plain = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
   for (const std::string& header : {plain, plain + "<w:p w:x=\""}) {
@@ -383,6 +417,13 @@ TEST(IdentifierInventory, PassLooksAtTheComparedNamesOnly) {
             "<w:bookmarkEnd w:id=\"5\"/><w:commentReference w:id=\"6\"/><w:docPR id=\"7\"/>"
             "<w:abstractNumId w:abstractNumId=\"8\"/><w:a:num w:numId=\"9\"/>"),
        "whole sections=0"},
+      // A name is told from the compared ones of its length by its first byte, then whole.
+      {"names of a compared length and first byte",
+       part("<w:nuM w:numId=\"1\"/><w:Num w:numId=\"2\"/><w:abstractNuM w:abstractNumId=\"3\"/>"
+            "<w:bookmarkStarT w:id=\"4\"/><w:bookmarkStarts w:id=\"5\"/><w:commenT w:id=\"6\"/>"
+            "<w:cOmment w:id=\"7\"/><wp:dOcPr id=\"8\"/><mc:FallbacK><w:bookmarkStart w:id=\"9\"/></mc:FallbacK>"
+            "<w:pPR><w:sectPr/></w:pPR><w:qPr><w:sectPr/></w:qPr><w:pPr><w:sectPR/><w:sectPx/><w:strike/></w:pPr>"),
+       "whole sections=0 [0 9 after 0]"},
       {"other prefixes and namespaces",
        part(str_cat({"<q:num xmlns:q=\"", testing::kW, "\" q:numId=\"1\"/><wp:num w:numId=\"2\"/>",
                      "<num w:numId=\"3\"/><w:num numId=\"4\"/><w:docPr id=\"5\"/>"})),
@@ -392,6 +433,10 @@ TEST(IdentifierInventory, PassLooksAtTheComparedNamesOnly) {
             "</w:pPrX><x:pPr><w:sectP/><w:SectPr/><y:sectPr/></x:pPr></w:p><w:bookmarkStart w:id=\"1\"/>"
             "<w:pPr><w:rPr/><w:sectPr><w:sectPr/></w:sectPr></w:pPr>"),
        "whole sections=3 [0 1 after 2]"},
+      {"sections under nested paragraph properties",
+       part("<w:pPr><w:pPr><w:sectPr/></w:pPr><w:sectPr/></w:pPr><w:pPr><w:x><w:pPr/><w:sectPr/></w:x></w:pPr>"
+            "<w:bookmarkStart w:id=\"1\"/><w:pPr><w:x><w:pPr></w:pPr></w:x><w:sectPr/></w:pPr>"),
+       "whole sections=3 [0 1 after 2]"},
       {"fallback content",
        part("<mc:Fallback><w:bookmarkStart w:id=\"1\"/></mc:Fallback><w:Fallback><w:bookmarkStart w:id=\"2\"/>"
             "</w:Fallback><mc:FallbackX><w:bookmarkStart w:id=\"3\"/></mc:FallbackX><mc:Fallback/>"
@@ -400,13 +445,6 @@ TEST(IdentifierInventory, PassLooksAtTheComparedNamesOnly) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(pass_dump(pass_over_story_part(c.xml, /*count_sections=*/true)), c.dump) << c.name;
-}
-
-// The exact pass as the unchecked one gives it: the tags of the kinds a main part
-// defines only (bookmarks and drawings).
-std::string main_kinds_dump(StoryPartPass pass) {
-  std::erase_if(pass.tags, [](const StoryPartPass::IdTag& tag) { return tag.kind != 0 && tag.kind != 2; });
-  return pass_dump(pass);
 }
 
 // The pass without the reader, for main parts that the body reader accepts, against the
@@ -453,6 +491,10 @@ TEST(IdentifierInventory, UncheckedMainPartPassAgreesWithTheExactPass) {
             "w:bookmarkStart</w:t></w:r></w:p>"),
        true},
       {"'<' inside a value", main("<w:p w:x=\"<w:bookmarkStart w:id='1'/>\"><w:bookmarkStart w:id='2'/></w:p>"),
+       true},
+      {"local names of a compared length and first byte",
+       main("<w:p><w:pPr><w:sectPR/></w:pPr><w:pPR><w:sectPr/></w:pPR><w:bookmarkStarT w:id=\"x\"/>"
+            "<wp:dOcPr id=\"y\"/><w:nuM w:numId=\"z\"/><w:pPr><w:pPr><w:sectPr/></w:pPr><w:sectPr/></w:pPr></w:p>"),
        true},
       {"longer and shorter local names",
        main("<w:p><w:bookmarkStartX w:id=\"x\"/><w:xbookmarkStart w:id=\"y\"/><w:bookmarkStart\nw:id=\"8\"/></w:p>"),
@@ -514,7 +556,7 @@ TEST(IdentifierInventory, UncheckedMainPartPassAgreesWithTheExactPass) {
     EXPECT_EQ(unchecked.has_value(), c.walks) << c.name;
     if (!unchecked) continue;
     EXPECT_TRUE(oxml::read_document_part(c.main).ok()) << c.name;
-    EXPECT_EQ(pass_dump(*unchecked), main_kinds_dump(pass_over_story_part(c.main, /*count_sections=*/true)))
+    EXPECT_EQ(pass_dump(*unchecked), pass_dump(pass_over_story_part(c.main, /*count_sections=*/true)))
         << c.name;
   }
 }
@@ -534,7 +576,7 @@ TEST(IdentifierInventory, CorpusUncheckedMainPartPassAgreesWithTheExactPass) {
     const std::optional<StoryPartPass> unchecked = pass_over_main_part_unchecked(bytes);
     if (!unchecked) continue;
     ++walked;
-    EXPECT_EQ(pass_dump(*unchecked), main_kinds_dump(pass_over_story_part(bytes, /*count_sections=*/true)))
+    EXPECT_EQ(pass_dump(*unchecked), pass_dump(pass_over_story_part(bytes, /*count_sections=*/true)))
         << corpus.file.filename().string();
   }
   EXPECT_GT(walked, accepted * 3 / 4);

@@ -87,6 +87,22 @@ TEST(CheckUniqueRelationshipIds, ReportsFirstRepeat) {
 
   EXPECT_TRUE(check_unique_relationship_ids("/", {rel("rId1", "a"), rel("RID1", "b")}));  // exact comparison
   EXPECT_TRUE(check_unique_relationship_ids("/", {}));
+
+  // Short lists are compared id by id, long ones through a set: the same first repeat
+  // either way, wherever the repeat stands and whatever the list's length.
+  for (size_t length : {2, 15, 16, 17, 40}) {
+    for (size_t at = 1; at < length; ++at) {
+      std::vector<opc::Relationship> list;
+      for (size_t i = 0; i < length; ++i) list.push_back(rel("rId" + std::to_string(i), "a"));
+      EXPECT_TRUE(check_unique_relationship_ids("/", list)) << length;
+      list[at].id = list[at / 2].id;  // repeats an earlier id...
+      if (at + 1 < length) list[length - 1].id = list[0].id;  // ...and a later one repeats the first
+      const std::string expected = "/: duplicate relationship id " + list[at].id;
+      auto r = check_unique_relationship_ids("/", list);
+      ASSERT_FALSE(r) << length << " " << at;
+      EXPECT_EQ(r.error().message, expected) << length << " " << at;
+    }
+  }
 }
 
 TEST(RequirePart, FindsByKeyOrFails) {

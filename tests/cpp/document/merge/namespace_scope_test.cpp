@@ -56,6 +56,9 @@ TEST(NamespaceScopeTest, CollectDeclarationsReplacesAndMovesToTheEnd) {
   NamespaceScope scope = {{"xmlns:a", "urn:1"}, {"xmlns:b", "urn:b"}};
   ASSERT_TRUE(collect_namespace_declarations(R"(x xmlns:a="urn:&amp;2" c="1" xmlns="d")", scope).ok());
   EXPECT_EQ(scope, (NamespaceScope{{"xmlns:b", "urn:b"}, {"xmlns:a", "urn:&2"}, {"xmlns", "d"}}));
+  // Entries held before the tag replaced in the tag's order, whatever their place.
+  ASSERT_TRUE(collect_namespace_declarations(R"(x xmlns="e" xmlns:c="3" xmlns:b="b2")", scope).ok());
+  EXPECT_EQ(scope, (NamespaceScope{{"xmlns:a", "urn:&2"}, {"xmlns", "e"}, {"xmlns:c", "3"}, {"xmlns:b", "b2"}}));
 
   auto own = namespace_declarations_of_start_tag(R"(x xmlns:a="1" xmlns:b="2")");
   ASSERT_TRUE(own.ok());
@@ -100,6 +103,10 @@ TEST(NamespaceScopeTest, DeclarationErrorsKeepWhatCameBefore) {
       {R"(x xmlns:a="1" b="1" b="2")", xml::OxmlError::Kind::XmlAttr},  // also when not a declaration
       {"x xmlns:a=\"1\" xmlns:\xff=\"2\"", xml::OxmlError::Kind::Utf8},
       {R"(x xmlns:a="1" xmlns:b="&#xZ;")", xml::OxmlError::Kind::Xml},
+      // Repeated past the names the duplicate check compares one by one.
+      {R"(x xmlns:a="1" b1="" b2="" b3="" b4="" b5="" b6="" b7="" b8="" b9="" b10="" b11="" b12="" b13="" )"
+       R"(b14="" b15="" b16="" b17="" xmlns:a="2")",
+       xml::OxmlError::Kind::XmlAttr},
   };
   for (const Case& c : cases) {
     NamespaceScope scope;
