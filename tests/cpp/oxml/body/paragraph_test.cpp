@@ -11,6 +11,7 @@
 #include "oxml/properties/detail/property_fragment.h"
 #include "oxml/body/fragment_readers.h"
 #include "support/model_dump.h"
+#include "support/read_with_and_without.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
 
@@ -326,18 +327,12 @@ TEST(ReadParagraph, HyperlinksReadInPlaceAsTheirCopiesRead) {
                                            inner.find("</w:hyperlink >") == std::string_view::npos
                                        ? ""
                                        : "</w:p>";
-    auto in_place = read(inner, close);
-    detail::ReadAsCapturedOff off;
-    auto from_copy = read(inner, close);
-    ASSERT_EQ(in_place.ok(), from_copy.ok())
-        << (in_place.ok() ? from_copy.error().to_string() : in_place.error().to_string());
-    if (!from_copy.ok()) {
-      EXPECT_EQ(in_place.error().to_string(), from_copy.error().to_string());
-      EXPECT_EQ(in_place.error().kind(), from_copy.error().kind());
-      continue;
-    }
-    EXPECT_EQ(*in_place, *from_copy);
-    EXPECT_EQ(dump_paragraph(*in_place), dump_paragraph(*from_copy));
+    tavro::testing::expect_read_alike<detail::ReadAsCapturedOff>(
+        inner, [&](std::string_view s) { return read(s, close); },
+        [](const CT_P& in_place, const CT_P& from_copy) {
+          EXPECT_EQ(in_place, from_copy);
+          EXPECT_EQ(dump_paragraph(in_place), dump_paragraph(from_copy));
+        });
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "oxml/properties/detail/property_fragment.h"
+#include "support/read_with_and_without.h"
 
 #include <optional>
 #include <string>
@@ -340,17 +341,8 @@ TEST(LevelOverrideReader, InPartReadsAsItsCopy) {
   parts.push_back(root + "<w:num w:numId=\"1\"><w:lvlOverride w:ilvl=\"0\"></w:lvlOverride>");
   for (const std::string& bytes : parts) {
     SCOPED_TRACE(bytes);
-    auto in_place = read_numbering_part(bytes);
-    detail::ReadAsCapturedOff off;
-    auto from_copy = read_numbering_part(bytes);
-    ASSERT_EQ(in_place.ok(), from_copy.ok())
-        << (in_place.ok() ? from_copy.error().to_string() : in_place.error().to_string());
-    if (!from_copy.ok()) {
-      EXPECT_EQ(in_place.error().to_string(), from_copy.error().to_string());
-      EXPECT_EQ(in_place.error().kind(), from_copy.error().kind());
-      continue;
-    }
-    EXPECT_EQ(*in_place, *from_copy);
+    tavro::testing::expect_read_alike<detail::ReadAsCapturedOff>(
+        bytes, read_numbering_part, [](const CT_Numbering& a, const CT_Numbering& b) { EXPECT_EQ(a, b); });
   }
 }
 
