@@ -139,9 +139,10 @@ class BodyBlocksReader {
       const std::vector<NamespaceBinding>& decls = own ? *own : inherited_;
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                              collect_start_tag_attribute_list(ev.content, child, inherited_, tag_reading_));
-      TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
+      // Read where it stays, as a paragraph is: the walk adds nothing to this body.
+      CT_Tbl& t = std::get<CT_Tbl>(body_.items.emplace_back(std::in_place_type<CT_Tbl>));
+      TAVRO_TRY(read_table_into(t, reader_, child, decls, 0));
       t.extra_attributes = std::move(attributes);
-      body_.items.emplace_back(std::move(t));
       return Ok{};
     }
     if (is("sectPr") && !section_taken_) {

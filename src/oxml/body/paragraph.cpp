@@ -62,78 +62,6 @@ std::optional<int32_t> parse_bookmark_id(const std::optional<std::string>& raw) 
   return *id;
 }
 
-// What reading a hyperlink's captured bytes gives.
-struct HyperlinkContent {
-  std::vector<CT_R> runs;
-  std::vector<HyperlinkFragment> fragments;
-  std::vector<NestedRevision> revisions;  // run_index: the hyperlink's runs before it
-  std::vector<std::string> run_sources;   // the bytes of each run
-};
-
-Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view bytes,
-                                                                const WordPrefixScope& h) {
-  HyperlinkContent out;
-  size_t revisions_before = 0;  // tracked changes read since the last run
-  const auto keep = [&](std::string xml) {
-    out.fragments.push_back(HyperlinkFragment{out.runs.size(), revisions_before, std::move(xml)});
-  };
-  // A tracked change that reads belongs to the span; one that does not stays a fragment.
-  const auto revision_or_keep = [&](std::string xml, const WordPrefixScope& c) {
-    std::optional<CT_Revision> r = read_revision_element_lenient(xml, c);
-    if (!r) return keep(std::move(xml));
-    out.revisions.push_back(NestedRevision{out.runs.size(), std::move(*r)});
-    ++revisions_before;
-  };
-  xml::Reader reader(bytes);
-  bool opened = false;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    switch (ev.kind) {
-      case xml::EventKind::Eof: return out;
-      case xml::EventKind::Start: {
-        if (!opened) {
-          // The hyperlink itself: its scope is checked, its children read in h.
-          TAVRO_TRY(extend_namespace_scope(ev.content, h));
-          opened = true;
-          break;
-        }
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope c, extend_namespace_scope(ev.content, h));
-        TAVRO_ASSIGN_OR_RETURN(std::string child, xml::capture_element_as_raw_xml(reader, ev));
-        if (is_word_qname(ev.name, "r", c)) {
-          TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(child, c));
-          out.runs.push_back(std::move(run));
-          out.run_sources.push_back(std::move(child));
-          revisions_before = 0;
-        } else if (is_revision_wrapper_name(ev.name, c)) {
-          revision_or_keep(std::move(child), c);
-        } else {
-          keep(std::move(child));
-        }
-        break;
-      }
-      case xml::EventKind::Empty: {
-        if (!opened) return out;  // an empty-element hyperlink holds nothing
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope c, extend_namespace_scope(ev.content, h));
-        if (is_revision_wrapper_name(ev.name, c)) {
-          revision_or_keep(xml::serialize_empty_element(ev.content), c);
-        } else {
-          keep(xml::serialize_empty_element(ev.content));
-        }
-        break;
-      }
-      case xml::EventKind::End:
-        if (xml::local_name(ev.name) == "hyperlink") return out;
-        break;
-      case xml::EventKind::Comment:
-      case xml::EventKind::Pi:
-        if (opened) keep(serialize_single_event(ev));
-        break;
-      default:
-        break;  // whitespace between children is not kept; other text is dropped
-    }
-  }
-}
-
 // The bytes of the w:r a run was read from, if any: owned when they were captured, a
 // view into the part's input when the run was read in place.
 struct RunSource {
@@ -152,6 +80,116 @@ struct RunSource {
     return std::move(owned);
   }
 };
+
+// What reading a hyperlink's captured bytes gives.
+struct HyperlinkContent {
+  std::vector<CT_R> runs;
+  std::vector<HyperlinkFragment> fragments;
+  std::vector<NestedRevision> revisions;  // run_index: the hyperlink's runs before it
+  std::vector<RunSource> run_sources;     // the bytes of each run
+};
+
+// Reads the children of the hyperlink whose start tag the reader has just delivered, up
+// to its end tag or the end of input, into `out`, in `h`, the hyperlink's scope. Either
+// the reader reads the hyperlink's copy, and each run is read from a copy of its own, or
+// `in_place`: it is the part's reader, its settings the copy's, each run read from it and
+// its source a view of its bytes there, as the copy's reading gives for a copy that is
+// those bytes.
+Result<void, xml::OxmlError> read_hyperlink_children(xml::Reader& reader, const WordPrefixScope& h, bool in_place,
+                                                     HyperlinkContent& out) {
+  size_t revisions_before = 0;  // tracked changes read since the last run
+  const auto keep = [&](std::string xml) {
+    out.fragments.push_back(HyperlinkFragment{out.runs.size(), revisions_before, std::move(xml)});
+  };
+  // A tracked change that reads belongs to the span; one that does not stays a fragment.
+  const auto revision_or_keep = [&](std::string xml, const WordPrefixScope& c) {
+    std::optional<CT_Revision> r = read_revision_element_lenient(xml, c);
+    if (!r) return keep(std::move(xml));
+    out.revisions.push_back(NestedRevision{out.runs.size(), std::move(*r)});
+    ++revisions_before;
+  };
+  // What parse_run_fragment reads of the run's copy, read from the reader, whose
+  // settings are left as they were: the copy's reading changes only the copy's.
+  const auto run_here = [&](const xml::Event& ev, const WordPrefixScope& c) -> Result<void, xml::OxmlError> {
+    const xml::ReaderSettings settings = reader.settings();
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, c));
+    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes, collect_start_tag_attribute_list(ev.content, inner, {}));
+    CT_R& run = out.runs.emplace_back();
+    TAVRO_TRY(detail::read_run_into(run, reader, inner, {}));
+    reader.settings() = settings;
+    run.extra_attributes = std::move(attributes);  // at the size read, as a paragraph's
+    out.run_sources.push_back(RunSource::viewing(reader.input().substr(ev.begin, reader.offset() - ev.begin)));
+    return Ok{};
+  };
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    switch (ev.kind) {
+      case xml::EventKind::Eof: return Ok{};
+      case xml::EventKind::Start: {
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope c, extend_namespace_scope(ev.content, h));
+        const bool run = is_word_qname(ev.name, "r", c);
+        if (run && in_place) {
+          TAVRO_TRY(run_here(ev, c));
+          revisions_before = 0;
+          break;
+        }
+        TAVRO_ASSIGN_OR_RETURN(std::string child, xml::capture_element_as_raw_xml(reader, ev));
+        if (run) {
+          TAVRO_ASSIGN_OR_RETURN(CT_R read, parse_run_fragment(child, c));
+          out.runs.push_back(std::move(read));
+          out.run_sources.push_back(RunSource::owning(std::move(child)));
+          revisions_before = 0;
+        } else if (is_revision_wrapper_name(ev.name, c)) {
+          revision_or_keep(std::move(child), c);
+        } else {
+          keep(std::move(child));
+        }
+        break;
+      }
+      case xml::EventKind::Empty: {
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope c, extend_namespace_scope(ev.content, h));
+        if (is_revision_wrapper_name(ev.name, c)) {
+          revision_or_keep(xml::serialize_empty_element(ev.content), c);
+        } else {
+          keep(xml::serialize_empty_element(ev.content));
+        }
+        break;
+      }
+      case xml::EventKind::End:
+        if (xml::local_name(ev.name) == "hyperlink") return Ok{};
+        break;
+      case xml::EventKind::Comment:
+      case xml::EventKind::Pi:
+        keep(serialize_single_event(ev));
+        break;
+      default:
+        break;  // whitespace between children is not kept; other text is dropped
+    }
+  }
+}
+
+Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view bytes,
+                                                                const WordPrefixScope& h) {
+  HyperlinkContent out;
+  xml::Reader reader(bytes);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    switch (ev.kind) {
+      case xml::EventKind::Eof: return out;
+      case xml::EventKind::Start:
+        // The hyperlink itself: its scope is checked, its children read in h.
+        TAVRO_TRY(extend_namespace_scope(ev.content, h));
+        TAVRO_TRY(read_hyperlink_children(reader, h, false, out));
+        return out;
+      case xml::EventKind::Empty: return out;  // an empty-element hyperlink holds nothing
+      case xml::EventKind::End:
+        if (xml::local_name(ev.name) == "hyperlink") return out;
+        break;
+      default:
+        break;
+    }
+  }
+}
 
 // Reads into a paragraph it is given (a fresh one), which may stand where the caller
 // keeps it: a paragraph moved from one place to the next leaves one behind to destroy
@@ -416,6 +454,36 @@ class ParagraphReader {
     p_.bookmark_markers.push_back(std::move(m));
   }
 
+  // What read_hyperlink_content gives for the copy of the hyperlink whose start tag
+  // `ev` is, into `content`, with the copy in `bytes`. Where the reader's settings are the
+  // copy's, the hyperlink is read straight from the part's reader instead, as read_run
+  // reads a run; `source` is then its bytes, which the copy is, and `bytes` is left empty.
+  Result<void, xml::OxmlError> hyperlink_content(const xml::Event& ev, const WordPrefixScope& h, std::string& bytes,
+                                                 std::string_view& source, HyperlinkContent& content) {
+    if (!detail::reads_as_captured_copy(reader_.settings()) || !detail::starts_tag_at(reader_, ev)) {
+      TAVRO_ASSIGN_OR_RETURN(bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(content, read_hyperlink_content(bytes, h));
+      return Ok{};
+    }
+    const size_t depth = reader_.depth();  // the hyperlink is open at it
+    const xml::ReaderSettings settings = reader_.settings();
+    Result<void, xml::OxmlError> read = read_hyperlink_children(reader_, h, true, content);
+    reader_.settings() = settings;
+    if (!read) {
+      TAVRO_TRY(detail::read_through_as_captured(reader_, depth));
+    }
+    const std::string_view in_part = reader_.input().substr(ev.begin, reader_.offset() - ev.begin);
+    if (xml::capture_copies_verbatim(in_part)) {
+      if (!read) return read;
+      source = in_part;
+      return Ok{};
+    }
+    // The runs' sources stand as written, which the capture changed: the copy is read.
+    TAVRO_ASSIGN_OR_RETURN(bytes, xml::capture_element_again(in_part, settings));
+    TAVRO_ASSIGN_OR_RETURN(content, read_hyperlink_content(bytes, h));
+    return Ok{};
+  }
+
   Result<void, xml::OxmlError> hyperlink(const xml::Event& ev, const WordPrefixScope& h) {
     HyperlinkSpan span;
     xml::Attributes attrs(ev);
@@ -435,8 +503,12 @@ class ParagraphReader {
       }
       return Ok{};
     }));
-    TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-    TAVRO_ASSIGN_OR_RETURN(HyperlinkContent content, read_hyperlink_content(bytes, h));
+    std::string bytes;
+    std::string_view source;  // the hyperlink's bytes in the part, when its copy is them
+    HyperlinkContent content;
+    TAVRO_TRY(hyperlink_content(ev, h, bytes, source, content));
+    // The hyperlink's bytes are kept only where no run anchors its span.
+    if (content.runs.empty() && !source.empty()) bytes.assign(source);
     if (content.runs.empty() && content.revisions.empty()) {
       // Nothing to anchor a span to: the hyperlink stays whole as one fragment.
       keep(std::move(bytes));
@@ -458,7 +530,7 @@ class ParagraphReader {
       p_.revisions.push_back(ParagraphRevision{span.run_start + r.run_index, owner, std::move(r.revision)});
     for (size_t i = 0; i < content.runs.size(); ++i) {  // counted above
       p_.runs.push_back(std::move(content.runs[i]));
-      run_sources_.emplace_back(RunSource::owning(std::move(content.run_sources[i])));
+      run_sources_.emplace_back(std::move(content.run_sources[i]));
     }
     p_.hyperlinks.push_back(std::move(span));
     if (content.runs.empty()) keep(std::move(bytes));

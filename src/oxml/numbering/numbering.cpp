@@ -4,8 +4,8 @@
 // and every element met at top level is an abstract numbering, an instance, or a
 // retained fragment. Records read their own children up to their end tag; a typed
 // child takes its value once, and a repeat goes to extra_xml at the current slot.
-// Level overrides are copied whole and read again from the copy, so that an override
-// left alone can be written back as those bytes.
+// A level override keeps its bytes, so that one left alone can be written back as
+// them; it is read straight from the part's reader, as its copy would read.
 #include "oxml/numbering/numbering.h"
 
 #include "oxml/common/detail/child_walk.h"
@@ -15,6 +15,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/numbering/detail/level_property_memo.h"
 #include "oxml/numbering/detail/numbering_slots.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/common/property_reading.h"
@@ -264,6 +265,98 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   return an;
 }
 
+// The override whose tag `root` the reader has just delivered, read up to its end tag,
+// under `root_scope`, its own scope. Its as_read is filled but for the text it was read
+// from, which the caller knows.
+Result<CT_NumLvl, xml::OxmlError> read_override_from(xml::Reader& reader, const xml::Event& root,
+                                                     const WordPrefixScope& root_scope) {
+  CT_NumLvl ov;
+  TAVRO_ASSIGN_OR_RETURN(ov.ilvl, read_word_u32_attribute(root.content, root_scope, "ilvl"));
+  if (root.is_start()) {
+    uint64_t c = 0;
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
+      if (ev.is_eof()) return Err(detail::missing_element("end of w:lvlOverride"));
+      if (ev.is_end() && xml::local_name(ev.name) == "lvlOverride") break;
+      if (!ev.is_tag()) continue;
+      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, root_scope));
+      if (is_word_qname(ev.name, "startOverride", child)) {
+        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text_value,
+                               read_val_attribute_in_scope(ev.content, root_scope));
+        std::optional<uint32_t> value;
+        if (text_value) {
+          auto parsed = parse_u32_value(*text_value);
+          if (parsed) value = *parsed;
+        }
+        TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+        if (!value || ov.start_override) {
+          // A valid repeat goes after the typed start value, so that the written
+          // override gives the same value when it is read again.
+          ov.extra_xml.push_back({value ? 1u : 0u, std::move(raw)});
+        } else {
+          ov.start_override = value;
+          bool keep = true;
+          if (ev.is_empty()) {
+            TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, root_scope, false));
+          }
+          if (keep) ov.start_override_source = RetainedSource<std::optional<uint32_t>>{std::move(raw), value, child};
+        }
+        c = 1;
+      } else if (is_word_qname(ev.name, "lvl", child)) {
+        if (ev.is_start() && ov.lvl) {
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          ov.extra_xml.push_back({2, std::move(raw)});
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
+          if (ov.lvl) {
+            ov.extra_xml.push_back({2, xml::serialize_empty_element(ev.content)});
+          } else {
+            ov.lvl = std::move(lvl);
+          }
+        }
+        c = 2;
+      } else {
+        TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+        ov.extra_xml.push_back({c, std::move(raw)});
+      }
+    }
+  }
+  TAVRO_ASSIGN_OR_RETURN(ov.extra_attributes, collect_unmodelled_attributes(root.content, root_scope, {"ilvl"}));
+  ov.as_read = LevelOverrideAsRead{ov.lvl, ov.extra_xml, ov.extra_attributes, ov.start_override, ov.ilvl, {}};
+  return ov;
+}
+
+// The override whose start tag `tag` the reader has just delivered, in `scope` (the
+// tag's own), as read_level_override reads its copy: read straight from the part's
+// reader where that reading meets the copy's events (detail::reads_as_captured_copy), the
+// element's bytes then its text, so that no copy is made to be read again. The override,
+// the first fault and where the reader stands after are the copy's.
+Result<CT_NumLvl, xml::OxmlError> read_level_override_here(xml::Reader& reader, const xml::Event& tag,
+                                                           const WordPrefixScope& scope) {
+  if (!tag.is_start() || !detail::reads_as_captured_copy(reader.settings()) || !detail::starts_tag_at(reader, tag)) {
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, tag));
+    return read_level_override(raw, scope);
+  }
+  const size_t depth = reader.depth();  // the override is open at it
+  const xml::ReaderSettings settings = reader.settings();
+  Result<CT_NumLvl, xml::OxmlError> read = [&]() -> Result<CT_NumLvl, xml::OxmlError> {
+    // The copy's reading extends the scope by the tag once more, to the same entries.
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root_scope, extend_namespace_scope(tag.content, scope));
+    return read_override_from(reader, tag, root_scope);
+  }();
+  reader.settings() = settings;  // what the copy's reading changed stayed with the copy
+  if (!read) {
+    TAVRO_TRY(detail::read_through_as_captured(reader, depth));
+  }
+  const std::string_view bytes = reader.input().substr(tag.begin, reader.offset() - tag.begin);
+  if (xml::capture_copies_verbatim(bytes)) {
+    if (read) read->as_read->raw.assign(bytes);
+    return read;
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::string copy, xml::capture_element_again(bytes, settings));
+  return read_level_override(copy, scope);
+}
+
 Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope) {
   CT_Num num;
   TAVRO_ASSIGN_OR_RETURN(num.num_id, read_word_u32_attribute(tag.content, scope, "numId"));
@@ -302,8 +395,7 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
           }
           slot = detail::kNumFirstOverrideSlot;
         } else if (is_word_qname(ev.name, "lvlOverride", child)) {
-          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-          TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override(raw, child));
+          TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override_here(reader, ev, child));
           num.lvl_overrides.push_back(std::move(override_));
           slot = detail::kNumFirstOverrideSlot + num.lvl_overrides.size();
         } else {
@@ -416,60 +508,8 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, con
     TAVRO_ASSIGN_OR_RETURN(root_scope, extend_namespace_scope(root.content, scope));
     if (is_word_qname(root.name, "lvlOverride", root_scope)) break;
   }
-  CT_NumLvl ov;
-  TAVRO_ASSIGN_OR_RETURN(ov.ilvl, read_word_u32_attribute(root.content, root_scope, "ilvl"));
-  if (root.is_start()) {
-    uint64_t c = 0;
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-      if (ev.is_eof()) return Err(detail::missing_element("end of w:lvlOverride"));
-      if (ev.is_end() && xml::local_name(ev.name) == "lvlOverride") break;
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, root_scope));
-      if (is_word_qname(ev.name, "startOverride", child)) {
-        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text_value,
-                               read_val_attribute_in_scope(ev.content, root_scope));
-        std::optional<uint32_t> value;
-        if (text_value) {
-          auto parsed = parse_u32_value(*text_value);
-          if (parsed) value = *parsed;
-        }
-        TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-        if (!value || ov.start_override) {
-          // A valid repeat goes after the typed start value, so that the written
-          // override gives the same value when it is read again.
-          ov.extra_xml.push_back({value ? 1u : 0u, std::move(raw)});
-        } else {
-          ov.start_override = value;
-          bool keep = true;
-          if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, root_scope, false));
-    }
-          if (keep) ov.start_override_source = RetainedSource<std::optional<uint32_t>>{std::move(raw), value, child};
-        }
-        c = 1;
-      } else if (is_word_qname(ev.name, "lvl", child)) {
-        if (ev.is_start() && ov.lvl) {
-          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-          ov.extra_xml.push_back({2, std::move(raw)});
-        } else {
-          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
-          if (ov.lvl) {
-            ov.extra_xml.push_back({2, xml::serialize_empty_element(ev.content)});
-          } else {
-            ov.lvl = std::move(lvl);
-          }
-        }
-        c = 2;
-      } else {
-        TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-        ov.extra_xml.push_back({c, std::move(raw)});
-      }
-    }
-  }
-  TAVRO_ASSIGN_OR_RETURN(ov.extra_attributes, collect_unmodelled_attributes(root.content, root_scope, {"ilvl"}));
-  ov.as_read = LevelOverrideAsRead{ov.lvl, ov.extra_xml, ov.extra_attributes, ov.start_override, ov.ilvl,
-                                   std::string(text)};
+  TAVRO_ASSIGN_OR_RETURN(CT_NumLvl ov, read_override_from(reader, root, root_scope));
+  ov.as_read->raw.assign(text);
   return ov;
 }
 

@@ -99,6 +99,12 @@ struct Singleton {
 // with their models.
 class MathPrMemo {
  public:
+  struct Entry {
+    std::string raw;        // the element as captured; empty: not used yet
+    MathBindings bindings;  // the root's bindings it was read under
+    CT_MathPr model;
+  };
+
   static constexpr size_t kEntries = 16;
   static constexpr size_t kMaxBytes = size_t{4} << 10;
 
@@ -112,6 +118,18 @@ class MathPrMemo {
   const CT_MathPr* find(std::string_view raw, const WordPrefixScope& scope) const {
     for (const Entry& e : entries_)
       if (e.raw == raw && are_recorded_bindings(e.bindings, scope)) return &e.model;
+    return nullptr;
+  }
+
+  // The entry whose element the input `rest` begins with, read under the bindings
+  // recorded in `scope`, or null. The same bytes read as the same events: the element
+  // in `rest` ends where the entry's does, and capturing it copies it unchanged where
+  // capturing copies the entry unchanged.
+  const Entry* find_at(std::string_view rest, const WordPrefixScope& scope) const {
+    for (const Entry& e : entries_)
+      if (!e.raw.empty() && rest.substr(0, e.raw.size()) == e.raw && are_recorded_bindings(e.bindings, scope) &&
+          xml::capture_copies_verbatim(e.raw))
+        return &e;
     return nullptr;
   }
 
@@ -140,11 +158,6 @@ class MathPrMemo {
     return i == bindings.size();
   }
 
-  struct Entry {
-    std::string raw;        // the element as captured; empty: not used yet
-    MathBindings bindings;  // the root's bindings it was read under
-    CT_MathPr model;
-  };
   std::array<Entry, kEntries> entries_;
   size_t next_ = 0;  // the entry replaced next
 };
@@ -290,8 +303,18 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
       ++counts[static_cast<size_t>(kind)];
     switch (kind) {
       case SettingsChild::MathPr: {
-        TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
         MathPrMemo& memo = MathPrMemo::for_thread();
+        // A repeat is told by its bytes in the part, with no copy made to compare, when
+        // the reader stands just past its start tag: it is then skipped as the capture
+        // would have read it, without a fault.
+        if (ev.is_start() && reader.offset() == ev.end && ev.begin < bytes.size() && bytes[ev.begin] == '<') {
+          if (const MathPrMemo::Entry* kept = memo.find_at(bytes.substr(ev.begin), root_scope)) {
+            reader.skip_open_element_unchecked(ev.begin + kept->raw.size());
+            found.math_properties = kept->model;
+            continue;
+          }
+        }
+        TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
         if (const CT_MathPr* kept = memo.find(raw, root_scope)) {
           found.math_properties = *kept;
           continue;

@@ -328,7 +328,13 @@ class TableWalk {
   // end of input, and gives its value, read where it stands as its frame's container.
   Result<OpenContainer, xml::OxmlError> run(const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
                                         size_t depth, OpenContainer value) {
-    const OpenItem root = std::visit([](auto& c) -> OpenItem { return &c; }, value);
+    TAVRO_TRY(run_into(scope, bindings, depth, std::visit([](auto& c) -> OpenItem { return &c; }, value)));
+    return std::move(value);
+  }
+
+  // The same, reading into `root`, the container the caller keeps where it stays.
+  Result<void, xml::OxmlError> run_into(const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
+                                        size_t depth, OpenItem root) {
     push(WordPrefixScope(scope), bindings, nullptr, depth, root, {});
     xml::Event ev;
     for (;;) {
@@ -338,10 +344,10 @@ class TableWalk {
         case xml::EventKind::Eof:
           // What was read is the result: every open container is closed where it stands.
           while (stack_.size() > 1) close_top();
-          return finish(value);
+          return finish();
         case xml::EventKind::End:
           if (!detail::same_name_bytes(detail::local_part(ev.name), end_local(stack_.back()))) break;
-          if (stack_.size() == 1) return finish(value);
+          if (stack_.size() == 1) return finish();
           close_top();
           break;
         case xml::EventKind::Start:
@@ -427,9 +433,9 @@ class TableWalk {
   }
 
   // The element asked for, the last frame, closed.
-  OpenContainer finish(OpenContainer& value) {
+  Result<void, xml::OxmlError> finish() {
     take_items(stack_.back());
-    return std::move(value);
+    return Ok{};
   }
 
   // The top container closes where it stands: among its parent's items.
@@ -672,9 +678,16 @@ class TableWalk {
 
 Result<CT_Tbl, xml::OxmlError> read_table(xml::Reader& reader, const WordPrefixScope& scope,
                                          const std::vector<NamespaceBinding>& bindings, size_t depth) {
+  // The table is read inside the result that returns it.
+  Result<CT_Tbl, xml::OxmlError> table = CT_Tbl{};
+  TAVRO_TRY(read_table_into(*table, reader, scope, bindings, depth));
+  return table;
+}
+
+Result<void, xml::OxmlError> read_table_into(CT_Tbl& table, xml::Reader& reader, const WordPrefixScope& scope,
+                                             const std::vector<NamespaceBinding>& bindings, size_t depth) {
   if (depth > kMaxTableDepth) return Err(nesting_error());
-  TAVRO_ASSIGN_OR_RETURN(OpenContainer value, TableWalk(reader).run(scope, bindings, depth, CT_Tbl{}));
-  return std::move(std::get<CT_Tbl>(value));
+  return TableWalk(reader).run_into(scope, bindings, depth, &table);
 }
 
 Result<CT_Row, xml::OxmlError> read_table_row(xml::Reader& reader, const WordPrefixScope& scope,

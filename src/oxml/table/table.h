@@ -170,6 +170,12 @@ inline constexpr size_t kMaxTableDepth = 31;
 [[nodiscard]] Result<CT_Tbl, xml::OxmlError> read_table(xml::Reader& reader, const WordPrefixScope& scope,
                                                       const std::vector<NamespaceBinding>& bindings, size_t depth);
 
+// The same, read into `table`, a fresh table that may stand where the caller keeps it
+// (nothing read moves it). After an error `table` holds what was read before it.
+[[nodiscard]] Result<void, xml::OxmlError> read_table_into(CT_Tbl& table, xml::Reader& reader,
+                                                         const WordPrefixScope& scope,
+                                                         const std::vector<NamespaceBinding>& bindings, size_t depth);
+
 // Reads a row of a table at `depth`. Errors: those of read_table_cell, of the row
 // properties reader, of the scope computation, capturing and completing.
 [[nodiscard]] Result<CT_Row, xml::OxmlError> read_table_row(xml::Reader& reader, const WordPrefixScope& scope,

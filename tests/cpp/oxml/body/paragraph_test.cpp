@@ -11,6 +11,7 @@
 #include "oxml/properties/detail/property_fragment.h"
 #include "oxml/body/fragment_readers.h"
 #include "support/model_dump.h"
+#include "support/read_with_and_without.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
 
@@ -276,6 +277,62 @@ TEST(ReadParagraph, RunsReadInPlaceAsTheirCapturedCopiesRead) {
     }
     detail::ReadAsCapturedOff off;
     EXPECT_EQ(read(inner).value(), *read_in_place);
+  }
+}
+
+// A hyperlink is read straight from the part's reader, its runs' sources views of their
+// bytes there; the switch reads it from its copy. Both give the same paragraph, or the
+// same first fault, over forms where the copy is the bytes and where it is not.
+TEST(ReadParagraph, HyperlinksReadInPlaceAsTheirCopiesRead) {
+  const std::string_view cases[] = {
+      "<w:hyperlink r:id=\"rId1\"><w:r><w:t>a</w:t></w:r><w:r w:rsidR=\"1\"><w:rPr><w:b/></w:rPr><w:t>b</w:t>"
+      "</w:r></w:hyperlink><w:r><w:t>c</w:t></w:r>",
+      // Fragments, comments, instructions, text and an empty run among the runs.
+      "<w:hyperlink w:anchor=\"x\"><w:proofErr w:type=\"spellStart\"/>text<!--c--><?pi x?><w:r/>"
+      "<w:r><w:t>a</w:t></w:r> <x:y xmlns:x=\"urn:x\"><x:z/></x:y><w:bookmarkStart w:id=\"1\" w:name=\"n\"/>"
+      "</w:hyperlink>",
+      // Tracked changes that read and one that does not, and a span of changes alone.
+      "<w:hyperlink><w:r><w:t>h</w:t></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>"
+      "<w:del w:id=\"2\" w:author=\"B\"/><w:ins w:id=\"3\"><w:r/></w:ins><w:r><w:t>i</w:t></w:r></w:hyperlink>",
+      "<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>",
+      "<w:hyperlink> <w:bookmarkStart w:id=\"1\" w:name=\"x\"/> </w:hyperlink>",
+      "<w:hyperlink></w:hyperlink><w:hyperlink><w:hyperlink><w:r><w:t>n</w:t></w:r></w:hyperlink></w:hyperlink>",
+      // A complex field whose characters stand in the hyperlink's runs.
+      "<w:hyperlink><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r></w:hyperlink>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>",
+      // Declarations on the hyperlink and its runs, a rebound Word prefix among them.
+      "<w:hyperlink xmlns:q=\"urn:q\" q:a=\"1\"><w:r xmlns:v=\"http://schemas.openxmlformats.org/"
+      "wordprocessingml/2006/main\"><v:t>a</v:t></w:r><q:r><w:t>b</w:t></q:r></w:hyperlink>",
+      "<w:hyperlink><w:r xmlns:w=\"urn:other\"><w:t>a</w:t></w:r></w:hyperlink>",
+      // Sources the capture rewrites: the copy is read.
+      "<w:hyperlink><w:r><w:t>a</w:t ></w:r></w:hyperlink >",
+      "<w:hyperlink><!-- </w:r > --><w:r><w:t>a</w:t></w:r></w:hyperlink>",
+      "<w:hyperlink><w:r><w:t>a<x:y xmlns:x=\"urn:x\">b</x:y >c &amp;<![CDATA[<b>]]></w:t></w:r></w:hyperlink>",
+      // Faults: the reader's come first, wherever they stand in the hyperlink.
+      "<w:hyperlink><w:r><w:t>\xff</w:t></w:r></w:hyperlink>",
+      "<w:hyperlink><w:r><w:t>\xff</w:t></w:r><w:r></w:x></w:hyperlink>",
+      "<w:hyperlink><w:r a=\"1\" a=\"2\"><w:t>a</w:t></w:r></w:hyperlink>",
+      "<w:hyperlink><w:r><w:commentReference/></w:r><w:bookmarkStart w:id=\"1\">&bogus;</w:bookmarkStart>"
+      "</w:hyperlink>",
+      "<w:hyperlink><w:r><w:commentReference/></w:r></w:hyperlink>",
+      "<w:hyperlink><x:a xmlns:\xff=\"urn:x\"/></w:hyperlink>",
+      // Cut off inside the hyperlink and inside one of its runs.
+      "<w:hyperlink><w:r><w:t>a</w:t></w:r>",
+      "<w:hyperlink><w:r><w:t>a</w:t>",
+  };
+  for (std::string_view inner : cases) {
+    SCOPED_TRACE(inner);
+    const std::string_view close = inner.find("</w:hyperlink>") == std::string_view::npos &&
+                                           inner.find("</w:hyperlink >") == std::string_view::npos
+                                       ? ""
+                                       : "</w:p>";
+    tavro::testing::expect_read_alike<detail::ReadAsCapturedOff>(
+        inner, [&](std::string_view s) { return read(s, close); },
+        [](const CT_P& in_place, const CT_P& from_copy) {
+          EXPECT_EQ(in_place, from_copy);
+          EXPECT_EQ(dump_paragraph(in_place), dump_paragraph(from_copy));
+        });
   }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "oxml/properties/detail/property_fragment.h"
+#include "support/read_with_and_without.h"
+
 #include <optional>
 #include <string>
 #include <tuple>
@@ -289,6 +292,58 @@ TEST(LevelOverrideReader, Errors) {
   // An empty repeated level is read (and may fail) even though it is retained.
   auto repeat = read_level_override("<w:lvlOverride><w:lvl/><w:lvl w:ilvl=\"q\"/></w:lvlOverride>", {"w"});
   ASSERT_FALSE(repeat.ok());
+}
+
+// An override in the part is read straight from the part's reader; the switch reads it
+// from its copy, as read_level_override does. Both give the same part, or the same first
+// fault, over forms where the copy is the bytes and where it is not.
+TEST(LevelOverrideReader, InPartReadsAsItsCopy) {
+  const std::string root = "<w:numbering " + kW + " xmlns:x=\"urn:x\">";
+  const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  const std::string overrides[] = {
+      "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"1\"><w:startOverride w:val=\"2\"/><w:startOverride w:val=\"3\"/>"
+      "<w:startOverride w:val=\"x\"></w:startOverride></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"1\"><w:lvl w:ilvl=\"1\" w:tplc=\"04090019\"><w:start w:val=\"3\"/>"
+      "<w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%2.\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"360\"/>"
+      "</w:pPr><w:rPr><w:b/></w:rPr></w:lvl><w:lvl w:ilvl=\"2\"/></w:lvlOverride>",
+      // Declarations on the override and inside it, a rebound Word prefix among them.
+      "<w:lvlOverride xmlns:v=\"urn:v\" v:a=\"1\" w:ilvl=\"2\"><v:x><v:y/></v:x></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\" xmlns:q=\"" + w + "\"><q:startOverride q:val=\"4\"/><x:a xmlns:x=\"urn:y\"/>"
+      "</w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\"><w:startOverride xmlns:w=\"urn:other\" w:val=\"5\"/></w:lvlOverride>",
+      // Blanks before an end tag's '>': the copy is not the bytes.
+      "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"></w:startOverride ></w:lvlOverride >",
+      "<w:lvlOverride w:ilvl=\"0\"><x:a>t</x:a ><w:lvl w:ilvl=\"0\"><w:start w:val=\"2\" ></w:start\n></w:lvl>"
+      "</w:lvlOverride>",
+      // Text, comments, instructions, references and CDATA between and inside children.
+      "<w:lvlOverride w:ilvl=\"0\">text<!-- c --><?pi x?><w:startOverride w:val=\"&#49;\"/> <![CDATA[a]]>"
+      "</w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\" x:y=\"&amp;&lt;\"><x:a>&amp;<![CDATA[<w:lvl/>]]><!-- </x:a> --></x:a>"
+      "</w:lvlOverride>",
+      "<w:lvlOverride><w:startOverride w:val=\"7\">\n  </w:startOverride>\n</w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"3\"></w:lvlOverride>",
+      // Faults: the reader's come first, wherever they stand in the override.
+      "<w:lvlOverride w:ilvl=\"q\"><w:startOverride w:val=\"1\"/></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"q\"><w:startOverride w:val=\"1\"></w:x></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"z\"/><x:a>&bogus;</x:a></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"z\"/></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\" w:val=\"2\"/></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\"><w:lvl><w:pPr><w:ind w:left=\"x\"/></w:pPr></w:lvl><w:a></w:b></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\"><x:a xmlns:\xff=\"urn:x\"/></w:lvlOverride>",
+      "<w:lvlOverride w:ilvl=\"0\"><x:a>\xff</x:a></w:lvlOverride>",
+  };
+  std::vector<std::string> parts;
+  for (const std::string& o : overrides) parts.push_back(root + "<w:num w:numId=\"1\">" + o + "</w:num></w:numbering>");
+  // Cut off inside an override, and past it.
+  parts.push_back(root + "<w:num w:numId=\"1\"><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"2\"/>");
+  parts.push_back(root + "<w:num w:numId=\"1\"><w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"2\"/>");
+  parts.push_back(root + "<w:num w:numId=\"1\"><w:lvlOverride w:ilvl=\"0\"></w:lvlOverride>");
+  for (const std::string& bytes : parts) {
+    SCOPED_TRACE(bytes);
+    tavro::testing::expect_read_alike<detail::ReadAsCapturedOff>(
+        bytes, read_numbering_part, [](const CT_Numbering& a, const CT_Numbering& b) { EXPECT_EQ(a, b); });
+  }
 }
 
 }  // namespace numbering_test

@@ -124,6 +124,19 @@ TEST(SettingsReader, RepeatedMathPropertiesReadAsAFreshThreadReadsThem) {
       part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>"),
       part(math),
       part(math + "<w:autoHyphenation/>"),
+      // A repeat is told by its bytes in the part: the same element written otherwise,
+      // repeated, followed by a fault, or holding what could end it early.
+      part(math.substr(0, math.size() - 1) + " >"),
+      part(math + math),
+      part(math + "<w:x></w:y>"),
+      part("<m:mathPr><!-- </m:mathPr> --><m:dispDef/></m:mathPr>"),
+      part("<m:mathPr><!-- </m:mathPr> --><m:dispDef/></m:mathPr>"),
+      part("<m:mathPr><![CDATA[</m:mathPr>]]>\n <m:dispDef/></m:mathPr>"),
+      part("<m:mathPr><![CDATA[</m:mathPr>]]>\n <m:dispDef/></m:mathPr>"),
+      part("<m:mathPr><m:dispDef></m:x></m:mathPr>"),
+      part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>"),
+      part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr ><m:mathPr/>"),
+      part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>"),
   };
   for (const std::string& bytes : parts) {
     SCOPED_TRACE(bytes);
@@ -131,7 +144,11 @@ TEST(SettingsReader, RepeatedMathPropertiesReadAsAFreshThreadReadsThem) {
     std::thread([&] { fresh = read_settings_part(bytes); }).join();
     auto here = read_settings_part(bytes);
     ASSERT_EQ(here.ok(), fresh->ok());
-    if (here.ok()) EXPECT_EQ(*here, **fresh);
+    if (here.ok()) {
+      EXPECT_EQ(*here, **fresh);
+    } else {
+      EXPECT_EQ(here.error().to_string(), fresh->error().to_string());
+    }
   }
 }
 
