@@ -30,40 +30,34 @@ class OpenNames {
     return *this;
   }
 
-  std::span<const std::string_view> view() const { return {data(), size_}; }
+  std::span<const std::string_view> view() const { return {data_, size_}; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  std::string_view back() const { return data()[size_ - 1]; }
+  std::string_view back() const { return data_[size_ - 1]; }
   void pop_back() { --size_; }
   void push_back(std::string_view name) {
-    if (size_ < kInline && heap_.empty()) {
-      inline_[size_++] = name;
-      return;
-    }
-    push_back_on_heap(name);
+    if (size_ == room_) [[unlikely]]
+      grow();
+    data_[size_++] = name;
   }
 
  private:
-  const std::string_view* data() const { return heap_.empty() ? inline_.data() : heap_.data(); }
   void assign(std::span<const std::string_view> names) {
     size_ = 0;
-    heap_.clear();
     for (const std::string_view name : names) push_back(name);
   }
-  // Past the inline names: the heap holds them all from then on (its size is its room,
-  // so that empty() tells which holds them).
-  void push_back_on_heap(std::string_view name) {
-    if (heap_.empty()) {
-      heap_.resize(2 * kInline);
-      std::copy_n(inline_.begin(), size_, heap_.begin());
-    } else if (size_ == heap_.size()) {
-      heap_.resize(2 * heap_.size());
-    }
-    heap_[size_++] = name;
+  // The names move to the heap when the inline ones are full, and stay there.
+  void grow() {
+    heap_.resize(2 * room_);
+    if (data_ == inline_.data()) std::copy_n(inline_.begin(), size_, heap_.begin());
+    data_ = heap_.data();
+    room_ = heap_.size();
   }
 
   std::array<std::string_view, kInline> inline_;
+  std::string_view* data_ = inline_.data();  // inline_ or the heap's names
   size_t size_ = 0;
+  size_t room_ = kInline;  // names data_ has room for
   std::vector<std::string_view> heap_;
 };
 
