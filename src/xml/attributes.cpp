@@ -53,8 +53,37 @@ inline bool Attributes::seen_before(std::string_view name) {
   return seen_before_among_many(name);
 }
 
+namespace {
+
+// Equal names have equal prints; the names of one tag seldom share their length and
+// last two bytes ("xmlns:w14", "xmlns:w15").
+uint32_t attribute_name_print(std::string_view name) {
+  const size_t n = name.size();
+  const auto byte = [&](size_t back) { return n > back ? static_cast<uint8_t>(name[n - 1 - back]) : 0u; };
+  return static_cast<uint32_t>(n & 0xFFFF) | (byte(0) << 16) | (byte(1) << 24);
+}
+
+}  // namespace
+
+// Past the first names, a tag of many attributes: each is checked against the prints of
+// those after the first (the caller checked the first), held inline up to kInlineNames;
+// past that a hash set holds them all, so a tag of thousands stays linear.
 bool Attributes::seen_before_among_many(std::string_view name) {
-  if (!more_) more_ = std::make_unique<Seen>();
+  const size_t later = count_ - kInlineDuplicateCheck;
+  if (!more_) {
+    const uint32_t print = attribute_name_print(name);
+    for (size_t i = 0; i < later; ++i)
+      if (next_prints_[i] == print && next_[i].size == name.size() &&
+          detail::same_bytes(next_[i].data, name.data(), name.size())) return true;
+    if (later < next_.size()) {
+      next_[later] = SeenName{name.data(), name.size()};
+      next_prints_[later] = print;
+      ++count_;
+      return false;
+    }
+    more_ = std::make_unique<Seen>();
+    for (const SeenName& seen : next_) more_->names.insert(std::string_view(seen.data, seen.size));
+  }
   ++count_;
   return !more_->names.insert(name).second;
 }

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ struct Attribute {
 class Attributes {
  public:
   static constexpr size_t kInlineDuplicateCheck = 16;
+  static constexpr size_t kInlineNames = 64;
 
   // Over the attribute part of a Start or Empty event; offsets are input offsets.
   explicit Attributes(const Event& tag, bool check_duplicates = true);
@@ -83,7 +85,11 @@ class Attributes {
   std::optional<Error> error_;
   std::array<SeenName, kInlineDuplicateCheck> first_;  // names checked directly
   size_t count_ = 0;
-  std::unique_ptr<Seen> more_;  // names beyond the first kInlineDuplicateCheck
+  // The names after those, up to kInlineNames in all (a part's root declares some
+  // thirty namespaces), checked by a fingerprint first and held without allocating.
+  std::array<SeenName, kInlineNames - kInlineDuplicateCheck> next_;
+  std::array<uint32_t, kInlineNames - kInlineDuplicateCheck> next_prints_;
+  std::unique_ptr<Seen> more_;  // names beyond kInlineNames, and those before them
 };
 
 namespace attributes_detail {

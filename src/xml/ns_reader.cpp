@@ -12,6 +12,7 @@
 #include "xml/ns_reader.h"
 
 #include "xml/attributes.h"
+#include "xml/detail/spare_buffers.h"
 #include "xml/unescape.h"
 
 namespace tavro::xml {
@@ -27,9 +28,14 @@ bool is_namespace_declaration(std::string_view attr_name, std::string_view* pref
   return true;
 }
 
-NsReader::NsReader(std::string_view input, ReaderSettings settings) : reader_(input, settings) {
-  bindings_.reserve(64);
-  frames_.reserve(32);
+NsReader::NsReader(std::string_view input, ReaderSettings settings)
+    : reader_(input, settings),
+      bindings_(detail::SpareBuffers<Binding>::take(64)),
+      frames_(detail::SpareBuffers<uint32_t>::take(32)) {}
+
+NsReader::~NsReader() {
+  detail::SpareBuffers<Binding>::give(bindings_);
+  detail::SpareBuffers<uint32_t>::give(frames_);
 }
 
 void NsReader::pop_element() {

@@ -77,6 +77,10 @@ class NsReader {
   explicit NsReader(std::string_view input, ReaderSettings settings = {});
   template <class S, std::enable_if_t<std::is_same_v<S, std::string>, int> = 0>
   explicit NsReader(S&& input, ReaderSettings settings = {}) = delete;
+  // The stacks go back to the thread's spares (detail/spare_buffers.h).
+  ~NsReader();
+  NsReader(NsReader&&) = default;
+  NsReader& operator=(NsReader&&) = default;
 
   // The next event, with the declarations of a Start or Empty tag applied.
   // Errors: those of Reader::next; the attribute errors of xml/attributes.h for a

@@ -9,9 +9,9 @@
 // for any of a few delimiters, and the short ones over names a byte-class table
 // (detail/scan.h); every byte is looked at a bounded number of times, so the pass is
 // linear. An end tag written as the innermost open name and '>' is checked in the
-// same block that finds its '>'. Open element names are kept as views on a vector
-// that is reused. Events are written straight into the caller's event (next_into),
-// never built aside and copied.
+// same block that finds its '>'. Open element names are kept as views in the reader
+// (on the heap past a depth of sixteen). Events are written straight into the
+// caller's event (next_into), never built aside and copied.
 #include "xml/reader.h"
 
 #include <cstddef>
@@ -95,16 +95,12 @@ detail::TagEnd find_tag_end(const char* d, size_t from, size_t to, bool avx2) {
 }  // namespace
 
 Reader::Reader(std::string_view input, ReaderSettings settings)
-    : input_(input), settings_(settings), avx2_(tag_ends_with_avx2()) {
-  open_.reserve(32);
-}
+    : input_(input), settings_(settings), avx2_(tag_ends_with_avx2()) {}
 
-Reader::Reader(std::string_view input, size_t offset, const std::vector<std::string_view>& open_elements,
+Reader::Reader(std::string_view input, size_t offset, std::span<const std::string_view> open_elements,
                ReaderSettings settings)
     : input_(input), settings_(settings), pos_(offset < input.size() ? offset : input.size()), open_(open_elements),
-      plain_(pos_ > 0), avx2_(tag_ends_with_avx2()) {
-  open_.reserve(32);
-}
+      plain_(pos_ > 0), avx2_(tag_ends_with_avx2()) {}
 
 const Error* Reader::fail(Error e) {
   error_ = std::move(e);

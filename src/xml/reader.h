@@ -15,7 +15,8 @@
 // Lifetime: events are views into the input; they stay valid while the input buffer
 // lives. The reader itself must not outlive the buffer either.
 // Cost: linear in the input; no allocation per event (the stack of open element
-// names grows to the nesting depth, at most kMaxNestingDepth entries).
+// names grows to the nesting depth, at most kMaxNestingDepth entries, and is kept in
+// the reader itself up to detail::OpenNames::kInline).
 //
 //   Reader r(bytes);
 //   for (;;) {
@@ -27,13 +28,15 @@
 #define TAVRO_XML_READER_H_
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "core/result.h"
+#include "xml/detail/open_names.h"
 #include "xml/error.h"
 #include "xml/event.h"
 #include "xml/limits.h"
@@ -81,8 +84,12 @@ class Reader {
   // for), with `open_elements` open (views into `input`, outermost first) and `settings`
   // in force. It reads from there as that reader would have: the same events, errors
   // and offsets. For readers that read parts of one input on several threads.
-  Reader(std::string_view input, size_t offset, const std::vector<std::string_view>& open_elements,
+  Reader(std::string_view input, size_t offset, std::span<const std::string_view> open_elements,
          ReaderSettings settings);
+  Reader(std::string_view input, size_t offset, std::initializer_list<std::string_view> open_elements,
+         ReaderSettings settings)
+      : Reader(input, offset, std::span<const std::string_view>(open_elements.begin(), open_elements.size()),
+               settings) {}
 
   // The next event. After Eof, returns Eof again; after an error, the same error again.
   // Errors: UnclosedPi, UnclosedDeclaration, UnclosedComment, UnclosedDoctype,
@@ -112,8 +119,9 @@ class Reader {
   const ReaderSettings& settings() const { return settings_; }
   // The number of open elements (after an Empty event it does not count the empty one).
   size_t depth() const { return open_.size(); }
-  // Names of the open elements, outermost first (views into the input).
-  const std::vector<std::string_view>& open_elements() const { return open_; }
+  // Names of the open elements, outermost first (views into the input), valid until
+  // the next call of next() or skip_open_element_unchecked().
+  std::span<const std::string_view> open_elements() const { return open_.view(); }
   std::string_view input() const { return input_; }
 
   // Moves to `end`, just after the end tag of the innermost open element, and closes
@@ -150,7 +158,7 @@ class Reader {
   std::string_view input_;
   ReaderSettings settings_;
   size_t pos_ = 0;
-  std::vector<std::string_view> open_;  // names of open elements
+  detail::OpenNames open_;              // names of open elements
   bool plain_ = false;                  // past the first call, no End pending, no error
   bool plain_scans_ = false;            // see use_plain_scans_for_testing
   bool avx2_ = false;                   // start tags' ends are found 32 bytes a compare

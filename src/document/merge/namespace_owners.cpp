@@ -280,7 +280,7 @@ class OwnerWalk {
 
 // Whether the open elements of two readers over one input are the very same elements:
 // their names are views of the same start tags.
-bool same_open_elements(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+bool same_open_elements(std::span<const std::string_view> a, const std::vector<std::string_view>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].data() != b[i].data() || a[i].size() != b[i].size()) return false;
@@ -314,7 +314,7 @@ std::optional<Result<bool, MergeError>> walk_in_chunks(std::string_view part, si
   // The faults met before the body are met again by the walk in one piece.
   if (cuts.empty()) return std::nullopt;
   const size_t begin = reader.offset();
-  const std::vector<std::string_view> body_open = reader.open_elements();
+  const std::vector<std::string_view> body_open(reader.open_elements().begin(), reader.open_elements().end());
   const xml::ReaderSettings settings = reader.settings();
   const size_t shared_scopes = prefix.spans().scopes.size();
 

@@ -400,7 +400,7 @@ struct DocumentPartRead::State {
     if (*step != PartStep::AtBody) return;
     const xml::Reader& at = part.reader();
     const size_t begin = at.offset();
-    open = at.open_elements();
+    open.assign(at.open_elements().begin(), at.open_elements().end());
     settings = at.settings();
     if (input.size() - begin < 2 * chunk_bytes) return;
     const std::vector<size_t> cuts = detail::find_body_chunk_ends(input, begin, chunk_bytes);

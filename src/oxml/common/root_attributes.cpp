@@ -6,6 +6,7 @@
 
 #include "core/utf8.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/word_prefix_scope.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/ns_reader.h"
@@ -24,6 +25,7 @@ Result<RootAttributeList, xml::OxmlError> collect_root_declarations(std::string_
     if (!xml::is_namespace_declaration(a->name, &prefix)) continue;
     if (!prefix.empty() && std::find(written.begin(), written.end(), prefix) != written.end()) continue;
     TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
+    if (out.empty()) out.reserve(namespace_declaration_room(tag, a->value));
     out.emplace_back(std::string(a->name), std::move(value));
   }
 }

@@ -75,6 +75,7 @@ Result<std::vector<Declaration>, xml::OxmlError> walk_declarations(detail::TagAt
     TAVRO_TRY(validate_utf8(prefix));
     auto uri = xml::unescape(a.value, scratch);
     if (!uri) return Err(xml::OxmlError::xml(std::move(uri).error()));
+    if (declarations.empty()) declarations.reserve(namespace_declaration_room(tag, a.value));
     Declaration& d = declarations.emplace_back();
     d.prefix = prefix;
     if (uri->data() == a.value.data()) {
@@ -253,8 +254,18 @@ Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_tag_namespace_decl
   return bindings;
 }
 
+size_t namespace_declaration_room(std::string_view tag, std::string_view value) {
+  constexpr size_t kLeastBytes = 32;
+  constexpr size_t kMostReserved = 64;
+  const size_t read = std::min(static_cast<size_t>(value.data() + value.size() - tag.data()), tag.size());
+  return std::min(kMostReserved, 1 + (tag.size() - read) / kLeastBytes);
+}
+
 std::vector<NamespaceBinding> collect_recorded_bindings(const WordPrefixScope& scope) {
   std::vector<NamespaceBinding> bindings;
+  // Room for every entry at once (a root's thirty records took six growths); the Word
+  // entries it also counts are a few.
+  bindings.reserve(scope.size());
   for (const std::string& entry : scope) {
     const std::optional<BindingRecordParts> record = split_binding_record(entry);
     if (!record) continue;

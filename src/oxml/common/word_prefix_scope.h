@@ -280,6 +280,13 @@ collect_word_namespace_declarations(std::string_view tag, const WordPrefixScope&
 [[nodiscard]] Result<std::vector<NamespaceBinding>, xml::OxmlError>
 collect_tag_namespace_declarations(std::string_view tag);
 
+// Room for a list of the namespace declarations of `tag`, asked when a walk of it meets
+// the first, whose value `value` views the tag: a root's thirty or so in one growth
+// instead of six. A declaration of a usual URI takes some forty bytes or more, so the
+// room rarely falls short (the list then grows as any), and it is at most 64 however
+// long the tag.
+size_t namespace_declaration_room(std::string_view tag, std::string_view value);
+
 // The (prefix, URI) pairs of the binding records of `scope`, in list order; Word
 // prefix entries are not reported, nor a record without its second NUL.
 std::vector<NamespaceBinding> collect_recorded_bindings(const WordPrefixScope& scope);

@@ -118,6 +118,33 @@ TEST(AttributesTest, DuplicatesFoundAmongManyAttributes) {
   EXPECT_NE(dump(tag + " n150='x'").find("duplicate attribute n150"), std::string::npos);
 }
 
+// Past the names checked directly, the duplicate check holds names by prints up to
+// kInlineNames and in a hash set beyond: a repeat is found in each stretch, at each
+// edge between them, among names whose prints collide, and nowhere else.
+TEST(AttributesTest, DuplicatesFoundInEveryStretchOfALongTag) {
+  const size_t direct = Attributes::kInlineDuplicateCheck;
+  const size_t inline_names = Attributes::kInlineNames;
+  // Names of one length ending alike ("a00xy", "a01xy"...): their prints collide.
+  const auto name = [](size_t i) { return "a" + std::to_string(100 + i) + "xy"; };
+  for (const size_t count : {direct, direct + 1, size_t{40}, inline_names - 1, inline_names, inline_names + 1,
+                             size_t{130}}) {
+    std::string tag = "t";
+    for (size_t i = 0; i < count; ++i) tag += " " + name(i) + "='v'";
+    SCOPED_TRACE(count);
+    EXPECT_EQ(dump(tag).find("error"), std::string::npos);
+    for (const size_t repeated : {size_t{0}, direct - 1, direct, direct + 1, size_t{39}, inline_names - 1,
+                                  inline_names, inline_names + 1, size_t{129}}) {
+      if (repeated >= count) continue;
+      const std::string walked = dump(tag + " " + name(repeated) + "='x' z='1'");
+      EXPECT_NE(walked.find("duplicate attribute " + name(repeated)), std::string::npos) << repeated;
+      EXPECT_EQ(walked.find("z=1"), std::string::npos) << repeated;
+    }
+    // A new name of the same length and ending, and one only the length of which is
+    // shared, are no repeats.
+    EXPECT_EQ(dump(tag + " a999xy='x' b9999='y'").find("error"), std::string::npos);
+  }
+}
+
 TEST(AttributesTest, FromEventHasInputOffsetsAndQuotes) {
   Reader r("<x/><w:t a='1'  xml:space=\"preserve\"/>");
   ASSERT_TRUE(r.next().ok());

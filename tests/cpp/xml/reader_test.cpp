@@ -372,5 +372,65 @@ TEST(ReaderTest, GoesOnFromAnotherReadersPlace) {
   }
 }
 
+// The stack of open names is kept inline up to a depth and on the heap past it: every
+// depth around that edge, met going down, coming back and going down again, reads as
+// any other, with the same end-name checks, strict end and resumed readers.
+TEST(ReaderTest, NamesOpenPastTheInlineStackReadAsAnyOther) {
+  const size_t edge = detail::OpenNames::kInline;
+  for (const size_t depth : {edge - 1, edge, edge + 1, 2 * edge, 2 * edge + 1, size_t{70}}) {
+    SCOPED_TRACE(depth);
+    std::string input;
+    std::string events;
+    const auto name = [](size_t i) { return "e" + std::to_string(i); };
+    const auto down = [&](size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i) {
+        input += "<" + name(i) + ">";
+        events += "start(" + name(i) + ") ";
+      }
+    };
+    const auto up = [&](size_t from, size_t to) {
+      for (size_t i = from; i > to; --i) {
+        input += "</" + name(i - 1) + ">";
+        events += "end(" + name(i - 1) + ") ";
+      }
+    };
+    // Down, back up to a few levels, down again, all the way up.
+    down(0, depth);
+    up(depth, 3);
+    down(3, depth);
+    input += "<x/>";
+    events += "empty(x) ";
+    up(depth, 0);
+    EXPECT_EQ(dump_events(input), events + "eof");
+    // An end tag of another name at the deepest place, one past the root, and the end
+    // of input with every element open (strict).
+    const std::string open_at_end = input.substr(0, input.find("<x/>"));
+    const std::string innermost = name(depth - 1);
+    const std::string at_cut = " at byte " + std::to_string(open_at_end.size()) + ")";
+    EXPECT_NE(dump_events(open_at_end + "</y>")
+                  .find("error(mismatched end tag: expected </" + innermost + ">, found </y>" + at_cut),
+              std::string::npos);
+    EXPECT_NE(dump_events(input + "</z>").find("error(unmatched end tag </z> at byte " + std::to_string(input.size())),
+              std::string::npos);
+    ReaderSettings strict;
+    strict.strict = true;
+    EXPECT_NE(dump_events(open_at_end, strict).find("error(missing end tag </" + innermost + ">" + at_cut),
+              std::string::npos);
+    // A reader resumed, and one copied, at every place read the rest alike.
+    Reader first(input);
+    for (size_t steps = 0;; ++steps) {
+      Reader copy = first;
+      Reader resumed(input, first.offset(), first.open_elements(), first.settings());
+      const std::string rest = dump_events(copy);
+      EXPECT_EQ(dump_events(resumed), rest) << steps;
+      EXPECT_NE(rest.find("eof"), std::string::npos);
+      EXPECT_EQ(rest.find("error"), std::string::npos) << steps;
+      auto ev = first.next();
+      ASSERT_TRUE(ev.ok());
+      if (ev->is_eof()) break;
+    }
+  }
+}
+
 }  // namespace reader_test
 }  // namespace tavro::xml
