@@ -329,7 +329,7 @@ class TableWalk {
   Result<OpenContainer, xml::OxmlError> run(const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
                                         size_t depth, OpenContainer value) {
     TAVRO_TRY(run_into(scope, bindings, depth, std::visit([](auto& c) -> OpenItem { return &c; }, value)));
-    return std::move(value);
+    return value;
   }
 
   // The same, reading into `root`, the container the caller keeps where it stays.

@@ -98,9 +98,9 @@ TEST(CheckUniqueRelationshipIds, ReportsFirstRepeat) {
       list[at].id = list[at / 2].id;  // repeats an earlier id...
       if (at + 1 < length) list[length - 1].id = list[0].id;  // ...and a later one repeats the first
       const std::string expected = "/: duplicate relationship id " + list[at].id;
-      auto r = check_unique_relationship_ids("/", list);
-      ASSERT_FALSE(r) << length << " " << at;
-      EXPECT_EQ(r.error().message, expected) << length << " " << at;
+      auto checked = check_unique_relationship_ids("/", list);
+      ASSERT_FALSE(checked) << length << " " << at;
+      EXPECT_EQ(checked.error().message, expected) << length << " " << at;
     }
   }
 }
