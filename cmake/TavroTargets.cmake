@@ -20,11 +20,17 @@ set(TAVRO_PRECOMPILED_STD <algorithm> <cstddef> <cstdint> <map> <memory> <option
 # parsed again, so batching them saves as much as it does for the libraries. Names
 # local to one file (anonymous namespaces, statics) must then differ from those of
 # every other file of the same target.
+# BATCH_SIZE <n> overrides TAVRO_UNITY_BATCH_SIZE for the target.
 function(tavro_unity target)
   if(NOT TAVRO_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRO_UNITY_BATCH_SIZE})
+  cmake_parse_arguments(ARG "" "BATCH_SIZE" "" ${ARGN})
+  set(batch_size ${TAVRO_UNITY_BATCH_SIZE})
+  if(DEFINED ARG_BATCH_SIZE)
+    set(batch_size ${ARG_BATCH_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
   # With a whole batch to inline across, GCC 12's flow warnings report what is not
   # there: members of a std::optional as uninitialised, a std::string concatenation
   # as writing out of bounds. Which batch trips them changes as files are added, so

@@ -12,7 +12,7 @@
 #include "fuzz_checks.h"
 #include "oxml/body/document_part.h"
 
-namespace {
+namespace block_navigation_fuzzer {
 
 using namespace tavro;
 using tavro::fuzzing::check;
@@ -31,8 +31,6 @@ void check_block_order(const Items& items) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   auto doc = oxml::read_document_part(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -49,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(document::nth_block_table_mut(items, tables.size()) == nullptr);
   return 0;
 }
+
+}  // namespace block_navigation_fuzzer

@@ -14,7 +14,7 @@
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 
-namespace {
+namespace body_edits_fuzzer {
 
 using namespace tavro;
 
@@ -50,8 +50,6 @@ void edit_table(oxml::CT_Tbl& table) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -72,3 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(oxml::write_document_part(*again).ok());
   return 0;
 }
+
+}  // namespace body_edits_fuzzer

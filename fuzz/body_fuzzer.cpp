@@ -19,7 +19,7 @@
 #include "oxml/common/detail/quick_tag_scan.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 
-namespace {
+namespace body_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -119,8 +119,6 @@ void check_paragraph(const CT_P& p, Pending& pending) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -152,3 +150,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace body_fuzzer

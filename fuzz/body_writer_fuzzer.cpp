@@ -10,13 +10,11 @@
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 
-namespace {
+namespace body_writer_fuzzer {
 
 constexpr size_t kMaxInput = 1 << 18;
 
 using tavro::fuzzing::check;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::oxml;
@@ -33,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(read_document_part(*twice).ok());
   return 0;
 }
+
+}  // namespace body_writer_fuzzer

@@ -18,7 +18,7 @@
 #include "layout/chart/chart_drawing.h"
 #include "text/font/builtin_fonts.h"
 
-namespace {
+namespace chart_drawing_fuzzer {
 
 using namespace tavro::chart;
 using tavro::fuzzing::check;
@@ -187,8 +187,6 @@ bool chart_drawing_item_finite(const tavro::text::PageItem& item) {
   return true;
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   static tavro::text::FontContext fonts{tavro::text::load_builtin_fonts()};
@@ -206,3 +204,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace chart_drawing_fuzzer

@@ -19,7 +19,7 @@
 #include "text/font/builtin_fonts.h"
 #include "xml/writer.h"
 
-namespace {
+namespace chart_fuzzer {
 
 using namespace tavro::chart;
 
@@ -37,8 +37,6 @@ void check_rich_text_round_trip(const std::optional<ChartTitle>& title) {
   const auto again = tavro::drawing::read_text_body(out);
   check(again.ok() && *again == *title->rich_text);
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
@@ -67,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace chart_fuzzer

@@ -23,7 +23,7 @@
 #include "opc/package_reader.h"
 #include "opc/zip_source.h"
 
-namespace {
+namespace comment_operations_fuzzer {
 
 using namespace tavro;
 using fuzzing::check;
@@ -111,8 +111,6 @@ void apply(document::WordDocument& doc, Operations& ops) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > fuzzing::kMaxInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -127,3 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   save_and_reopen(*document);
   return 0;
 }
+
+}  // namespace comment_operations_fuzzer

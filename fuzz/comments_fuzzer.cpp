@@ -13,14 +13,12 @@
 #include "oxml/comments/comments_part_writer.h"
 #include "settling_round_trip.h"
 
-namespace {
+namespace comments_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
 using fuzzing::check;
 using fuzzing::check_fragment_positions;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -42,3 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [](const CommentsExtendedPartModel& m) { check_fragment_positions(m.extra_xml, m.extra_xml_positions, m.entries.size()); });
   return 0;
 }
+
+}  // namespace comments_fuzzer

@@ -13,7 +13,7 @@
 #include "oxml/content_control/content_control_writer.h"
 #include "xml/writer.h"
 
-namespace {
+namespace content_control_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -42,8 +42,6 @@ std::string written(const CT_Sdt& s) {
   return out;
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > kMaxInput) return 0;
   const uint8_t level = static_cast<uint8_t>(1 + data[0] % 5);
@@ -58,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(written(*again) == first);
   return 0;
 }
+
+}  // namespace content_control_fuzzer

@@ -14,7 +14,7 @@
 
 #include "opc/detail/deflate_walk.h"
 
-namespace {
+namespace deflate_walk_fuzzer {
 
 // More output than this is not followed: a few kilobytes of input can claim a lot.
 constexpr size_t kMaxOutput = size_t{1} << 20;
@@ -35,8 +35,6 @@ std::optional<std::string> zlib_inflate(std::string_view in) {
   if (rc != Z_STREAM_END || out.size() > kMaxOutput) return std::nullopt;
   return out;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::opc::detail;
@@ -61,3 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!joined || *joined != std::string(input) + tail) std::abort();
   return 0;
 }
+
+}  // namespace deflate_walk_fuzzer

@@ -13,7 +13,7 @@
 #include "oxml/docprops/custom_properties.h"
 #include "oxml/docprops/custom_properties_writer.h"
 
-namespace {
+namespace docprops_fuzzer {
 
 using tavro::fuzzing::check;
 
@@ -28,8 +28,6 @@ void round_trip(std::string_view input, Read read, Write write) {
   check(write(*again) == written);
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   round_trip(input, tavro::oxml::read_core_properties_part, tavro::oxml::write_core_properties_part);
@@ -37,3 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   round_trip(input, tavro::oxml::read_custom_properties_part, tavro::oxml::write_custom_properties_part);
   return 0;
 }
+
+}  // namespace docprops_fuzzer

@@ -10,13 +10,11 @@
 #include "opc/package_reader.h"
 #include "opc/zip_source.h"
 
-namespace {
+namespace document_fuzzer {
 
 // Far below the real limit, so that a hostile input cannot take the fuzzer past its
 // memory budget while the limit's own code paths are still reached.
 constexpr uint64_t kFuzzTotalLimit = uint64_t{64} << 20;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro;
@@ -32,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (document->main_part_name.empty() || document->main_part_name[0] != '/') std::abort();
   return 0;
 }
+
+}  // namespace document_fuzzer

@@ -13,12 +13,10 @@
 #include "opc/package_reader.h"
 #include "opc/zip_source.h"
 
-namespace {
+namespace document_save_fuzzer {
 
 // Far below the real limit, as for the open target.
 constexpr uint64_t kFuzzTotalLimit = uint64_t{64} << 20;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro;
@@ -46,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(again.ok() && *again == *saved);
   return 0;
 }
+
+}  // namespace document_save_fuzzer

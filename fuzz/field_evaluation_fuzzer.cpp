@@ -37,7 +37,7 @@
 #include "fuzz_checks.h"
 #include "oxml/field/field_instruction.h"
 
-namespace {
+namespace field_evaluation_fuzzer {
 
 using namespace tavro;
 using namespace tavro::document;
@@ -166,8 +166,6 @@ void capitalise(std::string_view text) {
   check(firstcap.ok() && *firstcap == out);
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > kMaxFieldInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -235,3 +233,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace field_evaluation_fuzzer

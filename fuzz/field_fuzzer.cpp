@@ -24,7 +24,7 @@
 #include "xml/well_formedness.h"
 #include "xml/writer.h"
 
-namespace {
+namespace field_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -97,8 +97,6 @@ void paragraph(std::string_view content) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > kMaxInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -109,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace field_fuzzer

@@ -18,7 +18,7 @@
 #include "layout/entry/layout_document.h"
 #include "opc/zip_writer.h"
 
-namespace {
+namespace float_layout_fuzzer {
 
 // The recipe's bytes, read one at a time; zero past the end.
 class FloatRecipe {
@@ -221,8 +221,6 @@ void check_float_fuzz_pages(const tavro::layout::LayoutResult& result) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro;
   if (size > 4096) return 0;
@@ -242,3 +240,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_float_fuzz_pages(**result);
   return 0;
 }
+
+}  // namespace float_layout_fuzzer

@@ -12,6 +12,8 @@
 #include "text/font/font_fallback.h"
 #include "text/font/shaping_cache.h"
 
+namespace font_face_fuzzer {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::text;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -30,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)resolve_font_for_text(context, "Doc Font", true, false, "abc \xE0\xA4\xA8\xF3\xA0\x80\x80");
   return 0;
 }
+
+}  // namespace font_face_fuzzer

@@ -17,7 +17,7 @@
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 
-namespace {
+namespace formatting_fuzzer {
 
 using namespace tavro;
 using namespace tavro::document;
@@ -89,8 +89,6 @@ Seen snapshots(const std::vector<oxml::BodyItem>& items) {
   return seen;
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -118,3 +116,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(read_back.runs == edited.runs);
   return 0;
 }
+
+}  // namespace formatting_fuzzer

@@ -10,6 +10,8 @@
 #include "oxml/glossary/glossary_writer.h"
 #include "settling_round_trip.h"
 
+namespace glossary_fuzzer {
+
 using tavro::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,3 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < again->doc_parts.size(); ++i) check(again->doc_parts[i].properties.name == "n<&>");
   return 0;
 }
+
+}  // namespace glossary_fuzzer

@@ -15,7 +15,7 @@
 #include "oxml/header_footer/header_footer_part_writer.h"
 #include "xml/well_formedness.h"
 
-namespace {
+namespace header_footer_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -28,8 +28,6 @@ void check_size(const W& w) {
   check(std::isfinite(w.width_pt) && w.width_pt > 0 && std::isfinite(w.height_pt) && w.height_pt > 0);
   check(std::isfinite(w.rotation_degrees) && w.opacity >= 0 && w.opacity <= 1);
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
@@ -68,3 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(third.ok() && *third == *second);
   return 0;
 }
+
+}  // namespace header_footer_fuzzer

@@ -11,7 +11,7 @@
 #include "fuzz_checks.h"
 #include "oxml/body/document_part.h"
 
-namespace {
+namespace identifier_scan_fuzzer {
 
 using namespace tavro;
 
@@ -24,8 +24,6 @@ opc::Package package_around(std::string_view main) {
       opc::Relationship{"rId1", std::string(document::kOfficeDocumentRelationshipType), "word/document.xml", {}});
   return package;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > tavro::fuzzing::kMaxInput) return 0;
@@ -46,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tavro::fuzzing::check(exact_scan.paragraph_section_tags == open_scan.paragraph_section_tags);
   return 0;
 }
+
+}  // namespace identifier_scan_fuzzer

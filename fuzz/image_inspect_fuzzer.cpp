@@ -10,7 +10,7 @@
 #include "media/image_limits.h"
 #include "media/jpeg_decoder.h"
 
-namespace {
+namespace image_inspect_fuzzer {
 
 void check(std::span<const std::uint8_t> data, const char* hint) {
   const auto info = tavro::media::inspect_image(data, hint);
@@ -28,8 +28,6 @@ void check(std::span<const std::uint8_t> data, const char* hint) {
   if (info->alpha && info->alpha->size() != pixels) std::abort();
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   const std::span<const std::uint8_t> bytes(data, size);
@@ -37,3 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(bytes, "image/jpeg");
   return 0;
 }
+
+}  // namespace image_inspect_fuzzer

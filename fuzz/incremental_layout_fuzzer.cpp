@@ -9,6 +9,8 @@
 #include "fuzz_checks.h"
 #include "incremental_layout_script.h"
 
+namespace incremental_layout_fuzzer {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro;
   // Each edit lays the document out twice: keep scripts short.
@@ -17,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::incremental::run_script(data, size, fonts, [](std::size_t, const std::string&) { std::abort(); });
   return 0;
 }
+
+}  // namespace incremental_layout_fuzzer

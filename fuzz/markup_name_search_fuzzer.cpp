@@ -15,7 +15,7 @@
 #include "document/scan/markup_name_search.h"
 #include "fuzz_checks.h"
 
-namespace {
+namespace markup_name_search_fuzzer {
 
 using namespace tavro;
 using document::MarkupNameHit;
@@ -37,8 +37,6 @@ void check_every_hit(std::string_view text, std::span<const std::string_view> na
     from = expected->position + 1;
   }
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > tavro::fuzzing::kMaxInput) return 0;
@@ -62,3 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace markup_name_search_fuzzer

@@ -19,7 +19,7 @@
 #include "oxml/math/unrenderable_math.h"
 #include "xml/writer.h"
 
-namespace {
+namespace math_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -36,8 +36,6 @@ std::optional<std::string> written(const OfficeMathContent& c) {
   if (w.forbidden_character()) return std::nullopt;
   return out;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
@@ -74,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(third.has_value() && *third == *second);
   return 0;
 }
+
+}  // namespace math_fuzzer

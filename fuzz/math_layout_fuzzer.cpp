@@ -14,7 +14,7 @@
 #include "oxml/math/math_preservation.h"
 #include "text/font/builtin_fonts.h"
 
-namespace {
+namespace math_layout_fuzzer {
 
 void check_items(const std::vector<tavro::text::RichTextItem>& items) {
   for (const tavro::text::RichTextItem& item : items) {
@@ -25,8 +25,6 @@ void check_items(const std::vector<tavro::text::RichTextItem>& items) {
     }
   }
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro;
@@ -55,3 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace math_layout_fuzzer

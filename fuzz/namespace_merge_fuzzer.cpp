@@ -19,7 +19,7 @@
 #include "oxml/body/document_part_writer.h"
 #include "fuzz_checks.h"
 
-namespace {
+namespace namespace_merge_fuzzer {
 
 using tavro::fuzzing::check;
 using tavro::document::MergeError;
@@ -65,8 +65,6 @@ void check_chunked_reads(std::string_view input) {
   }
 }
 
-}  // namespace
-
 // The digests that owners are compared by are those of their lists, and fail alike.
 void check_digests(std::string_view input) {
   using namespace tavro::document;
@@ -99,3 +97,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (auto saved = merge_retained_part_xml(*written, *owners); saved && owners->empty()) check(*saved == *written);
   return 0;
 }
+
+}  // namespace namespace_merge_fuzzer

@@ -13,7 +13,7 @@
 #include "settling_round_trip.h"
 #include "xml/well_formedness.h"
 
-namespace {
+namespace notes_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -22,8 +22,6 @@ using tavro::fuzzing::kMaxInput;
 using tavro::fuzzing::check;
 using tavro::fuzzing::check_fragment_positions;
 
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
@@ -53,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(third.ok() && *third == *second);
   return 0;
 }
+
+}  // namespace notes_fuzzer

@@ -16,7 +16,7 @@
 #include "fuzz_checks.h"
 #include "oxml/notes/notes_part.h"
 
-namespace {
+namespace notes_update_fuzzer {
 
 using namespace tavro;
 using oxml::Note;
@@ -38,8 +38,6 @@ std::vector<std::pair<int32_t, oxml::NoteType>> keys(const std::vector<Note>& no
   for (const Note& n : notes) out.emplace_back(n.id, n.note_type);
   return out;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > kMaxInput) return 0;
@@ -90,3 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(got == expected);
   return 0;
 }
+
+}  // namespace notes_update_fuzzer

@@ -13,6 +13,8 @@
 #include "settling_round_trip.h"
 #include "xml/well_formedness.h"
 
+namespace numbering_fuzzer {
+
 using tavro::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,3 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace numbering_fuzzer

@@ -15,7 +15,7 @@
 #include "opc/package_writer.h"
 #include "opc/zip_source.h"
 
-namespace {
+namespace package_fuzzer {
 
 // Far below the real limit, so that a hostile input cannot take the fuzzer past its
 // memory budget while the limit's own code paths are still reached.
@@ -34,8 +34,6 @@ class StreamedSource final : public tavro::opc::ZipSource {
  private:
   std::string_view bytes_;
 };
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::opc;
@@ -63,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!write_package_to_zip_bytes(*again, one_thread, 1) || one_thread != first) std::abort();
   return 0;
 }
+
+}  // namespace package_fuzzer

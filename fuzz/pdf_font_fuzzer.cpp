@@ -12,6 +12,8 @@
 #include "pdf/detail/truetype_subset.h"
 #include "pdf/document_writer.h"
 
+namespace pdf_font_fuzzer {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro;
   using namespace tavro::pdf::detail;
@@ -47,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file.size() < 5 || file.compare(file.size() - 5, 5, "%%EOF") != 0) std::abort();
   return 0;
 }
+
+}  // namespace pdf_font_fuzzer

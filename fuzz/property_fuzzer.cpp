@@ -19,7 +19,7 @@
 #include "xml/reader.h"
 #include "xml/writer.h"
 
-namespace {
+namespace property_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -66,8 +66,6 @@ void run_sect(std::string_view xml) {
   (void)write_section_properties(w, *s);
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > kMaxInput) return 0;
   const std::string_view xml(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -78,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace property_fuzzer

@@ -19,7 +19,7 @@
 #include "xml/well_formedness.h"
 #include "xml/writer.h"
 
-namespace {
+namespace retention_fuzzer {
 
 using namespace tavro;
 
@@ -68,8 +68,6 @@ void exercise_fragment(std::string_view fragment, uint8_t flags) {
   if (edited && start) check(edited->find("42") != std::string::npos);
   if (edited && !start) check(edited->size() <= fragment.size());
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -120,3 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace retention_fuzzer

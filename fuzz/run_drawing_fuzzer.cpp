@@ -12,15 +12,13 @@
 #include "xml/well_formedness.h"
 #include "xml/writer.h"
 
-namespace {
+namespace run_drawing_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
 
 using tavro::fuzzing::kMaxInput;
 using tavro::fuzzing::check;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
@@ -41,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(twice == written);
   return 0;
 }
+
+}  // namespace run_drawing_fuzzer

@@ -11,6 +11,8 @@
 #include "xml/well_formedness.h"
 #include "settling_round_trip.h"
 
+namespace settings_fuzzer {
+
 using tavro::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace settings_fuzzer

@@ -11,15 +11,13 @@
 #include "fuzz_checks.h"
 #include "xml/writer.h"
 
-namespace {
+namespace shape_properties_fuzzer {
 
 using namespace tavro;
 using namespace tavro::drawing;
 
 using tavro::fuzzing::kMaxInput;
 using tavro::fuzzing::check;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
@@ -46,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(twice == written);
   return 0;
 }
+
+}  // namespace shape_properties_fuzzer

@@ -13,7 +13,7 @@
 #include "document/integrity/signature_references.h"
 #include "fuzz_checks.h"
 
-namespace {
+namespace signature_references_fuzzer {
 
 using namespace tavro;
 using namespace tavro::document;
@@ -48,8 +48,6 @@ void exercise_uri(std::string_view uri) {
   if (decoded) check(decoded->size() <= uri.size());
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const opc::Package package = signed_package(input);
@@ -70,3 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace signature_references_fuzzer

@@ -19,7 +19,7 @@
 #include "fuzz_checks.h"
 #include "oxml/body/document_part.h"
 
-namespace {
+namespace story_identifiers_fuzzer {
 
 using namespace tavro;
 using namespace tavro::document;
@@ -95,8 +95,6 @@ void exercise_normalisation(std::string_view xml) {
   check(first.identifier_inventory.authored_bookmark_ids.count(0) == 0);
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > tavro::fuzzing::kMaxInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -105,3 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   exercise_normalisation(input);
   return 0;
 }
+
+}  // namespace story_identifiers_fuzzer

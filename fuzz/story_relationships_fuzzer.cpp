@@ -12,7 +12,7 @@
 #include "document/scan/story_identifiers.h"
 #include "fuzz_checks.h"
 
-namespace {
+namespace story_relationships_fuzzer {
 
 using namespace tavro;
 using namespace tavro::document;
@@ -31,8 +31,6 @@ void exercise_locator(std::string_view line) {
     if (span) check(span->begin <= span->end && span->end <= line.size());
   }
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > tavro::fuzzing::kMaxInput) return 0;
@@ -64,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace story_relationships_fuzzer

@@ -13,7 +13,7 @@
 #include "document/stories/story_items.h"
 #include "fuzz_checks.h"
 
-namespace {
+namespace story_scan_fuzzer {
 
 using namespace tavro;
 using namespace tavro::document;
@@ -46,8 +46,6 @@ void walk_story(std::string_view xml, const StoryElement& story) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > tavro::fuzzing::kMaxInput) return 0;
   const auto part_kind = static_cast<StoryKind>(data[0] % 8);
@@ -66,3 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace story_scan_fuzzer

@@ -9,6 +9,8 @@
 #include "oxml/styles/styles_writer.h"
 #include "settling_round_trip.h"
 
+namespace styles_fuzzer {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::oxml;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -21,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       });
   return 0;
 }
+
+}  // namespace styles_fuzzer

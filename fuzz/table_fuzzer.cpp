@@ -13,7 +13,7 @@
 #include "oxml/body/document_part.h"
 #include "oxml/table/table.h"
 
-namespace {
+namespace table_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -53,8 +53,6 @@ void check_table(const CT_Tbl& root) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   std::string part(kHead);
@@ -66,3 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const CT_Tbl* t = std::get_if<CT_Tbl>(&item)) check_table(*t);
   return 0;
 }
+
+}  // namespace table_fuzzer

@@ -12,7 +12,7 @@
 #include "oxml/table/table_properties.h"
 #include "xml/reader.h"
 
-namespace {
+namespace table_property_fuzzer {
 
 using namespace tavro;
 using namespace tavro::oxml;
@@ -24,8 +24,6 @@ template <size_t N>
 void check_slots(const std::vector<TablePropertyFragment>& list, const std::array<std::string_view, N>&) {
   for (const TablePropertyFragment& f : list) check(f.slot <= N && !f.fragment.empty());
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > kMaxInput) return 0;
@@ -60,3 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace table_property_fuzzer

@@ -11,7 +11,7 @@
 #include "drawing/text_body_writer.h"
 #include "xml/writer.h"
 
-namespace {
+namespace text_body_fuzzer {
 
 using namespace tavro;
 using namespace tavro::drawing;
@@ -21,8 +21,6 @@ constexpr size_t kMaxTextBodyInput = 1 << 16;
 void require_text_body(bool ok) {
   if (!ok) std::abort();
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxTextBodyInput) return 0;
@@ -47,3 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require_text_body(twice == written);
   return 0;
 }
+
+}  // namespace text_body_fuzzer

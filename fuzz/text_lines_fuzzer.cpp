@@ -23,7 +23,7 @@
 #include "text/line/bidi_line_layout.h"
 #include "text/line/line_breaker.h"
 
-namespace {
+namespace text_lines_fuzzer {
 
 using namespace tavro::text;  // NOLINT: a harness, not a library
 
@@ -135,8 +135,6 @@ void check_items(std::string_view text, const std::vector<std::uint8_t>& levels)
   if (!text.empty() && break_positions(text).count(text.size()) == 0) std::abort();
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;
   Reader in{data, size};
@@ -246,3 +244,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace text_lines_fuzzer

@@ -8,14 +8,12 @@
 #include "drawing/theme_writer.h"
 #include "fuzz_checks.h"
 
-namespace {
+namespace theme_fuzzer {
 
 using namespace tavro::drawing;
 
 using tavro::fuzzing::kMaxInput;
 using tavro::fuzzing::check;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
@@ -31,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(twice.ok() && *twice == *written);
   return 0;
 }
+
+}  // namespace theme_fuzzer

@@ -8,6 +8,8 @@
 #include "core/unicode.h"
 #include "core/utf8.h"
 
+namespace utf8_fuzzer {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
   const auto checked = tavro::validate_utf8(in);
@@ -27,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)tavro::trim_white_space(in);
   return 0;
 }
+
+}  // namespace utf8_fuzzer

@@ -21,7 +21,7 @@
 #include "xml/unescape.h"
 #include "xml/writer.h"
 
-namespace {
+namespace xml_reader_fuzzer {
 
 using namespace tavro::xml;
 
@@ -59,8 +59,6 @@ void exercise_tag(const Event& ev, bool check_duplicates) {
     }
   }
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -184,3 +182,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace xml_reader_fuzzer

@@ -23,8 +23,6 @@ constexpr Signature kAddParagraphSignature{"Document", "add_paragraph", kAddPara
 constexpr Signature kAddTableSignature{"Document", "add_table", kAddTableParams, {}};
 constexpr Signature kRemoveContentSignature{"Document", "remove_content", kRemoveContentParams, {}};
 
-DocumentObject* document_object(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
-
 // Runs `append` on the document under the exclusive borrow taken inside the body and
 // raises the revision once it succeeded; the borrow is given back before the caller
 // makes the new item's handle. `append` is given the body index, brought up to date

@@ -78,8 +78,6 @@ constexpr Signature kOpen{"Document", "open", kPath, {}};
 constexpr Signature kFromBytes{"Document", "from_bytes", kBytes, {}};
 constexpr Signature kSave{"Document", "save", kPath, {}};
 
-DocumentObject* as_document(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
-
 PyResult<PyRef> document_from(PyTypeObject* type, PyResult<DocumentModelPtr> model) {
   if (!model) return Err(std::move(model).error());
   return new_document_object(type, std::move(model).value());
@@ -161,7 +159,7 @@ PyObject* document_to_bytes(PyObject* self, PyObject*) {
 
 void document_dealloc(PyObject* self) {
   detail::FrameScope scope;
-  DocumentObject* doc = as_document(self);
+  DocumentObject* doc = document_object(self);
   doc->model.~DocumentModelPtr();
   doc->base.borrow.~BorrowFlag();
   free_instance(self);
@@ -223,7 +221,7 @@ PyGetSetDef document_getset[] = {
 
 PyResult<PyRef> new_document_object(PyTypeObject* type, DocumentModelPtr model) {
   TAVRO_ASSIGN_OR_RETURN(PyRef object, allocate_instance(type));
-  DocumentObject* doc = as_document(object.get());
+  DocumentObject* doc = document_object(object.get());
   new (&doc->base.borrow) BorrowFlag();
   doc->revision = 0;
   new (&doc->model) DocumentModelPtr(std::move(model));

@@ -24,10 +24,11 @@ struct DocumentObject {
   DocumentModelPtr model;                // never null in a constructed object
 };
 
+// `self`, known to be a Document object, as one.
+inline DocumentObject* document_object(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
+
 // The document a Document object holds.
-inline document::WordDocument& document_of(PyObject* self) {
-  return reinterpret_cast<DocumentObject*>(self)->model->document;
-}
+inline document::WordDocument& document_of(PyObject* self) { return document_object(self)->model->document; }
 
 // A new Document at revision 0 owning `model`; on failure the model is dropped.
 [[nodiscard]] PyResult<PyRef> new_document_object(PyTypeObject* type, DocumentModelPtr model);

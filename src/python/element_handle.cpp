@@ -51,8 +51,6 @@ void HandlePath::push_back(PathStep step) {
 
 namespace {
 
-DocumentObject* document_object(PyObject* document) { return reinterpret_cast<DocumentObject*>(document); }
-
 PyResult<Borrow> borrow_shared_for(const ElementHandle& handle) {
   return Borrow::shared_inside(borrow_flag(handle.document.get()));
 }

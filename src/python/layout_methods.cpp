@@ -16,7 +16,7 @@ namespace tavro::python {
 namespace {
 
 constexpr Parameter kPageIndex[] = {{"page_index", true}};
-constexpr Signature kLayoutPage{"Document", "layout_page", kPageIndex, {}};
+constexpr Signature kLayoutPageSignature{"Document", "layout_page", kPageIndex, {}};
 
 Result<layout::SharedLayoutResult, document::DocumentError> layout_mode_result(PyObject* self) {
   document::WordDocument& document = document_of(self);
@@ -50,7 +50,7 @@ PyObject* document_layout(PyObject* self, PyObject*) {
 PyObject* document_layout_page(PyObject* self, PyObject* args, PyObject* kwargs) {
   return run_frame([&]() -> PyResult<PyRef> {
     PyObject* values[1];
-    TAVRO_TRY(match_arguments(kLayoutPage, args, kwargs, values));
+    TAVRO_TRY(match_arguments(kLayoutPageSignature, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(uint64_t page_index, extract_u64(values[0], "page_index"));
     auto result = layout_mode_result(self);

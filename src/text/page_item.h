@@ -156,6 +156,18 @@ inline bool operator==(const Group& a, const Group& b) {
   return a.children == b.children && a.structure_element == b.structure_element;
 }
 
+// The items a group holds, or null for an item that holds none.
+inline const std::vector<PageItem>* children_of(const PageItem& item) {
+  if (const auto* group = std::get_if<Group>(&item)) return &group->children;
+  if (const auto* group = std::get_if<TransformedGroup>(&item)) return &group->children;
+  return nullptr;
+}
+inline std::vector<PageItem>* children_of(PageItem& item) {
+  if (auto* group = std::get_if<Group>(&item)) return &group->children;
+  if (auto* group = std::get_if<TransformedGroup>(&item)) return &group->children;
+  return nullptr;
+}
+
 }  // namespace tavro::text
 
 #endif  // TAVRO_TEXT_PAGE_ITEM_H_

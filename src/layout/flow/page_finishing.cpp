@@ -11,17 +11,6 @@
 namespace tavro::layout {
 namespace {
 
-std::vector<text::PageItem>* children_of(text::PageItem& item) {
-  if (auto* group = std::get_if<text::Group>(&item)) return &group->children;
-  if (auto* group = std::get_if<text::TransformedGroup>(&item)) return &group->children;
-  return nullptr;
-}
-const std::vector<text::PageItem>* children_of(const text::PageItem& item) {
-  if (const auto* group = std::get_if<text::Group>(&item)) return &group->children;
-  if (const auto* group = std::get_if<text::TransformedGroup>(&item)) return &group->children;
-  return nullptr;
-}
-
 // Visits every item of the tree, parents before children.
 template <class List, class Visit>
 void walk(List& items, Visit visit) {
@@ -31,7 +20,7 @@ void walk(List& items, Visit visit) {
     stack.pop_back();
     for (auto& item : *list) {
       visit(item);
-      if (auto* children = children_of(item)) stack.push_back(children);
+      if (auto* children = text::children_of(item)) stack.push_back(children);
     }
   }
 }
@@ -71,7 +60,7 @@ void fill_items(std::vector<text::PageItem>& items, const PageNumberLabel& displ
   // Removal, bottom up, so that a group emptied by it goes too.
   std::vector<std::vector<text::PageItem>*> lists;
   walk(items, [&](text::PageItem& item) {
-    if (auto* children = children_of(item)) lists.push_back(children);
+    if (auto* children = text::children_of(item)) lists.push_back(children);
   });
   lists.insert(lists.begin(), &items);
   for (auto it = lists.rbegin(); it != lists.rend(); ++it) {

@@ -12,12 +12,6 @@ namespace tavro::layout {
 
 namespace {
 
-const std::vector<text::PageItem>* children_of(const text::PageItem& item) {
-  if (const auto* group = std::get_if<text::Group>(&item)) return &group->children;
-  if (const auto* group = std::get_if<text::TransformedGroup>(&item)) return &group->children;
-  return nullptr;
-}
-
 std::uint32_t source_of(const text::PageItem& item) {
   if (const auto* plain = std::get_if<text::PlainText>(&item)) return plain->source;
   if (const auto* rich = std::get_if<text::RichText>(&item)) return rich->source;
@@ -46,7 +40,7 @@ Result<std::map<std::string, std::string, std::less<>>, document::DocumentError>
       const std::vector<text::PageItem>* list = stack.back();
       stack.pop_back();
       for (const text::PageItem& item : *list) {
-        if (const auto* children = children_of(item)) stack.push_back(children);
+        if (const auto* children = text::children_of(item)) stack.push_back(children);
         const std::uint32_t source = source_of(item);
         if (source == 0 || source > body_sources) continue;
         auto it = wanted.find(source - 1);

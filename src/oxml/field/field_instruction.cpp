@@ -16,16 +16,16 @@ namespace tavro::oxml {
 namespace {
 
 // One lexer step: the next scalar value, or a lone byte that is not UTF-8.
-struct Unit {
+struct DecodedChar {
   char32_t c;      // U+FFFD for a byte that is not UTF-8
   size_t begin;    // its bytes in the text
   size_t end;
 };
 
-Unit next_unit(std::string_view text, size_t pos) {
+DecodedChar next_unit(std::string_view text, size_t pos) {
   size_t next = pos;
-  if (auto c = decode_utf8(text, next)) return Unit{*c, pos, next};
-  return Unit{0xFFFD, pos, pos + 1};
+  if (auto c = decode_utf8(text, next)) return DecodedChar{*c, pos, next};
+  return DecodedChar{0xFFFD, pos, pos + 1};
 }
 
 // A word or a nested field of the parser's token list.
@@ -59,7 +59,7 @@ bool is_switch_word(const Token& t) {
 bool needs_quotes(std::string_view token) {
   if (token.empty() || token.front() == '\\') return true;
   for (size_t pos = 0; pos < token.size();) {
-    const Unit u = next_unit(token, pos);
+    const DecodedChar u = next_unit(token, pos);
     if (u.c == '"' || is_white_space(u.c)) return true;
     pos = u.end;
   }
@@ -83,7 +83,7 @@ std::vector<InstructionWord> lex_field_instruction(std::string_view text) {
     word = InstructionWord{};
   };
   for (size_t pos = 0; pos < text.size();) {
-    const Unit u = next_unit(text, pos);
+    const DecodedChar u = next_unit(text, pos);
     pos = u.end;
     const std::string_view bytes = text.substr(u.begin, u.end - u.begin);
     const bool starts = word.text.empty() && !word.quoted;

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 9> kPgMarNames = {"top",    "right",  "en
                                                          "start",  "gutter", "header", "footer"};
 
 // The local name of a Word attribute (prefix in the scope's Word entries), or nothing.
-std::optional<std::string_view> word_attribute_local(std::string_view qname, const WordPrefixScope& scope) {
+std::optional<std::string_view> section_attribute_local(std::string_view qname, const WordPrefixScope& scope) {
   const size_t colon = qname.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   if (!detail::is_word_prefix(qname.substr(0, colon), scope)) return std::nullopt;
@@ -106,7 +106,7 @@ Result<bool, xml::OxmlError> check_page_setup_attributes(std::string_view tag, P
   bool passes = true;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_namespace_declaration(attr.name)) return Ok{};
-    const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
+    const std::optional<std::string_view> local = section_attribute_local(attr.name, scope);
     if (!local || !is_element_name(element, *local)) {
       passes = false;
       return Ok{};
@@ -128,7 +128,7 @@ Result<void, xml::OxmlError> read_page_setup_attributes(std::string_view tag, Pa
                                                       CT_SectPr& s, std::vector<ExtraAttribute>* extra) {
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_namespace_declaration(attr.name)) return Ok{};
-    const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
+    const std::optional<std::string_view> local = section_attribute_local(attr.name, scope);
     if (!local || !is_element_name(element, *local)) return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     if (*local == "orient") {
@@ -233,7 +233,7 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
   cols.implied = CT_Columns::kImpliedNum | CT_Columns::kImpliedSpace | CT_Columns::kImpliedEqualWidth;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_namespace_declaration(attr.name)) return Ok{};
-    const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
+    const std::optional<std::string_view> local = section_attribute_local(attr.name, scope);
     if (!local) return Ok{};
     if (*local == "num") {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));

@@ -19,7 +19,7 @@
 #include "document/save/serialize_document.h"
 
 namespace tavro::document {
-namespace {
+namespace comparison_driver_test {
 
 using testing::add_main_related_part;
 using testing::add_main_relationship;
@@ -559,5 +559,5 @@ TEST(RelationshipCarryOver, MatchesByTargetAndCarriesTheRest) {
   EXPECT_NE(*a, *c);
 }
 
-}  // namespace
+}  // namespace comparison_driver_test
 }  // namespace tavro::document

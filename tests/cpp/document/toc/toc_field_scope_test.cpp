@@ -9,7 +9,7 @@
 #include "toc_test_xml.h"
 
 namespace tavro::document {
-namespace {
+namespace toc_field_scope_test {
 
 using toc_test::body;
 using toc_test::chr;
@@ -187,5 +187,5 @@ TEST(TocFieldScope, ABeginMarkerForgottenByTheRevisionLimitLeavesNoScope) {
   EXPECT_TRUE(scopes->empty());
 }
 
-}  // namespace
+}  // namespace toc_field_scope_test
 }  // namespace tavro::document

@@ -10,7 +10,7 @@
 #include "toc_test_xml.h"
 
 namespace tavro::document {
-namespace {
+namespace toc_instruction_reading_test {
 
 using toc_test::body;
 using toc_test::chr;
@@ -89,5 +89,5 @@ TEST(TocInstructionReading, Fragments) {
   EXPECT_TRUE(broken.error().other_message().starts_with("invalid table of contents field: "));
 }
 
-}  // namespace
+}  // namespace toc_instruction_reading_test
 }  // namespace tavro::document
