@@ -472,6 +472,10 @@ struct DocumentPartRead::State {
       state = c.reader->settings();
       ++taken;
       if (&c == &chunks.back()) after.emplace(std::move(*c.reader));
+      // A chunk's list goes as soon as its items have moved: the lists of all chunks
+      // held beside the joined one until the end set the high-water mark of a long
+      // body's open, by about the size of the joined list.
+      c.body = CT_Body{};
     }
     chunks.clear();
     body.items.shrink_to_fit();

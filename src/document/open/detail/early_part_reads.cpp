@@ -9,6 +9,10 @@
 // long body is read as chunks, each a job among the others, and joined here.
 #include "document/open/detail/early_part_reads.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -257,6 +261,22 @@ void GuessedPartReads::package_ready(const opc::Package& package) {
   start_parts = package.parts.size();
 }
 
+namespace {
+
+// The helpers read a long body's chunks with glibc's malloc, each into an arena of its
+// own, and the working memory of those reads (the readers' tables, the chunks' lists
+// as they doubled) is freed back into the arenas, where it stays resident: a
+// megabyte or more with a dozen helpers, held for as long as the document is open and
+// under whatever the save takes next. Giving those pages back costs one walk of the
+// arenas' free lists per long body.
+void give_back_free_helper_pages() noexcept {
+#if defined(__GLIBC__)
+  (void)malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   struct Job {
     size_t size;
@@ -330,6 +350,8 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
       reads.body.keep(body->finish());
     } catch (...) {
     }
+    body.reset();
+    give_back_free_helper_pages();
   }
 }
 
