@@ -144,7 +144,9 @@ TEST(PageBatches, FontUsageDoesNotDependOnTheThreadCount) {
     }
   }
   for (size_t i = 0; i < pages.size(); i += 2) {
-    if (surveyed[i]) EXPECT_EQ(again[i], surveyed[i]) << i;  // taken, not walked again
+    if (surveyed[i]) {
+      EXPECT_EQ(again[i], surveyed[i]) << i;  // taken, not walked again
+    }
   }
 }
 

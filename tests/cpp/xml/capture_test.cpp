@@ -160,7 +160,9 @@ TEST(CaptureElementAgain, IsTheCaptureOfTheSourceRead) {
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(*again, *captured);
     EXPECT_EQ(capture_copies_verbatim(source), c.verbatim);
-    if (c.verbatim && c.settings == ReaderSettings{}) EXPECT_EQ(*captured, source);
+    if (c.verbatim && c.settings == ReaderSettings{}) {
+      EXPECT_EQ(*captured, source);
+    }
   }
 }
 
