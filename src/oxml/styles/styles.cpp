@@ -371,29 +371,43 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
 // (attribute values included, to be safe), a DOCTYPE or CDATA section, or a span that
 // does not end in '>' takes the full capture instead.
 //
-// A blank next to '<' or '>' is that '<' or '>' with a blank beside it, and markup is
-// rarer than blanks (every attribute has one before it): the span is looked at only at
-// its '<' and '>' bytes, found sixteen at a time. Kept root children (w:latentStyles)
-// are most of a styles part.
+// A blank next to '<' or '>' is that '<' or '>' with a blank beside it. Every pair of
+// neighbouring bytes is tried at once, as bit masks of a block of bytes: the byte before
+// each '<' or '>' (a blank spoils), and the byte after each '<' ('!' spoils) and each
+// '>' (a blank spoils), each told by the mask of the byte before it, shifted by one,
+// with the last bit of the block before carried in. A search that stopped at each '<'
+// and '>' to look at its neighbours cost a dozen instructions a tag; kept root children
+// (w:latentStyles) and the kept property texts are most of a styles part.
+struct MarkupCarry {
+  uint32_t lt = 0, gt = 0, blank = 0;  // bit 0: the last byte looked at was one
+};
+// True when the block's masks (bit k for its byte k; `width` bytes) show a spoiling pair
+// among its bytes and the byte before it, which `carry` describes and then describes the
+// block's last byte.
+inline bool block_spoils(uint32_t lt, uint32_t gt, uint32_t blank, uint32_t bang, unsigned width, MarkupCarry& carry) {
+  const uint32_t blank_before = (blank << 1) | carry.blank;
+  const uint32_t lt_before = (lt << 1) | carry.lt;
+  const uint32_t gt_before = (gt << 1) | carry.gt;
+  carry = MarkupCarry{lt >> (width - 1) & 1u, gt >> (width - 1) & 1u, blank >> (width - 1) & 1u};
+  return (((lt | gt) & blank_before) | (bang & lt_before) | (blank & gt_before)) != 0;
+}
+
 #if defined(TAVRO_AVX2_TARGET)
-// The SSE2 search of capture_is_verbatim thirty-two bytes a step, on the machines that
-// have AVX2: from `i` up to the last whole block, each '<' and '>' handed to `spoils`.
-// Returns where it stopped; `spoiled` is set when `spoils` said yes, and the search
-// ends there.
-template <class Spoils>
-__attribute__((target("avx2"))) size_t avx2_search_markup(const char* d, size_t i, size_t n, Spoils& spoils,
+// capture_is_verbatim's blocks thirty-two bytes a step, on the machines that have AVX2:
+// from `i` up to the last whole block. Returns where it stopped; `spoiled` is set when a
+// block spoils, and the search ends there.
+__attribute__((target("avx2"))) inline uint32_t avx2_byte_mask(__m256i v, char c) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
+}
+__attribute__((target("avx2"))) size_t avx2_markup_spoils(const char* d, size_t i, size_t n, MarkupCarry& carry,
                                                           bool& spoiled) {
-  const __m256i lt = _mm256_set1_epi8('<');
-  const __m256i gt = _mm256_set1_epi8('>');
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    for (uint32_t m = static_cast<uint32_t>(
-             _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lt), _mm256_cmpeq_epi8(v, gt))));
-         m != 0; m &= m - 1) {
-      if (spoils(i + static_cast<size_t>(__builtin_ctz(m)))) {
-        spoiled = true;
-        return i;
-      }
+    const uint32_t blank =
+        avx2_byte_mask(v, ' ') | avx2_byte_mask(v, '\n') | avx2_byte_mask(v, '\t') | avx2_byte_mask(v, '\r');
+    if (block_spoils(avx2_byte_mask(v, '<'), avx2_byte_mask(v, '>'), blank, avx2_byte_mask(v, '!'), 32, carry)) {
+      spoiled = true;
+      return i;
     }
   }
   return i;
@@ -404,6 +418,42 @@ bool capture_is_verbatim(std::string_view span) {
   if (span.empty() || span.back() != '>') return false;
   const char* d = span.data();
   const size_t n = span.size();
+  // The bytes past the last whole block are looked at as a block that ends the span and
+  // overlaps bytes already looked at (a pair found twice spoils as once), its carry the
+  // byte before it.
+  const auto carry_of = [](char c) {
+    return MarkupCarry{c == '<' ? 1u : 0u, c == '>' ? 1u : 0u, xml::is_xml_space(c) ? 1u : 0u};
+  };
+  MarkupCarry carry;
+#if defined(TAVRO_AVX2_TARGET)
+  if (have_avx2() && n >= 32) {
+    bool spoiled = false;
+    const size_t i = avx2_markup_spoils(d, 0, n, carry, spoiled);
+    if (!spoiled && i < n) {
+      carry = carry_of(d[n - 33]);
+      avx2_markup_spoils(d, n - 32, n, carry, spoiled);
+    }
+    return !spoiled;
+  }
+#endif
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const auto block = [&](size_t at) {
+      const auto mask = [&](char c) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+      };
+      const uint32_t blank = mask(' ') | mask('\n') | mask('\t') | mask('\r');
+      return block_spoils(mask('<'), mask('>'), blank, mask('!'), 16, carry);
+    };
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (block(i)) return false;
+    if (i == n) return true;
+    carry = carry_of(d[n - 17]);
+    return !block(n - 16);
+  }
+#endif
   // False when the '<' or '>' at `j` has a blank next to it that capturing could drop
   // (for a '<', also when it opens "<!").
   const auto spoils = [&](size_t j) {
@@ -411,25 +461,7 @@ bool capture_is_verbatim(std::string_view span) {
     if (d[j] == '<') return j + 1 < n && d[j + 1] == '!';
     return j + 1 < n && xml::is_xml_space(d[j + 1]);
   };
-  size_t i = 0;
-#if defined(TAVRO_AVX2_TARGET)
-  if (have_avx2()) {
-    bool spoiled = false;
-    i = avx2_search_markup(d, i, n, spoils, spoiled);
-    if (spoiled) return false;
-  }
-#endif
-#if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<');
-  const __m128i gt = _mm_set1_epi8('>');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
-         m != 0; m &= m - 1)
-      if (spoils(i + static_cast<size_t>(__builtin_ctz(m)))) return false;
-  }
-#endif
-  for (; i < n; ++i)
+  for (size_t i = 0; i < n; ++i)
     if ((d[i] == '<' || d[i] == '>') && spoils(i)) return false;
   return true;
 }
@@ -757,6 +789,7 @@ class OverrideMemo {
   std::unordered_map<std::string, std::shared_ptr<const TableStyleOverrideContent>> contents_;
   size_t bytes_ = 0;
   std::unordered_map<Boxes, std::shared_ptr<const TableStyleOverrideContent>, BoxesHash> records_;
+
 };
 
 // The last w:pPr, w:tblPr and w:tcPr at any depth, read from where the reader stands

@@ -57,7 +57,10 @@ Result<bool, xml::OxmlError> apply_cell_property_child(std::string_view tag, CT_
                                                        const WordPrefixScope& scope,
                                                        const std::vector<NamespaceBinding>& bindings) {
   const std::string_view name = cell_tag_name(tag);
-  const auto is = [&](std::string_view local) { return is_word_qname(name, local, scope); };
+  // The name's prefix is looked up once, where each name asked of it looked it up again.
+  const std::string_view own_local = xml::local_name(name);
+  const bool word = is_word_qname(name, own_local, scope);
+  const auto is = [&](std::string_view local) { return word && own_local == local; };
   const auto slot_of = [&]() { return *table_child_schema_slot(name, kTcPrChildNames, scope); };
   if (is("tcW")) {
     TAVRO_ASSIGN_OR_RETURN(cell.width, read_table_width(tag, scope, bindings));

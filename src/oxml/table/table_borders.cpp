@@ -2,6 +2,7 @@
 #include "oxml/table/table_borders.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "oxml/common/detail/property_xml.h"
@@ -12,15 +13,26 @@
 namespace tavro::oxml {
 namespace {
 
-// The field an edge's local name fills, or nullptr.
+// Whether `a` and `b` hold the same bytes: told by their sizes first, in place, where
+// the operator's three-way compare was a call for every edge and every edge held.
+bool same_bytes(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// The field an edge's local name fills, or nullptr: the names differ in their size or,
+// where that is shared, their first or last byte.
 std::optional<CT_BorderEdge>* edge_field(CT_TblBorders& b, std::string_view local) {
-  if (local == "top") return &b.top;
-  if (local == "bottom") return &b.bottom;
-  if (local == "left" || local == "start") return &b.left;
-  if (local == "right" || local == "end") return &b.right;
-  if (local == "insideH") return &b.inside_h;
-  if (local == "insideV") return &b.inside_v;
-  return nullptr;
+  const auto is = [local]<size_t N>(const char (&known)[N]) {
+    return local.size() == N - 1 && std::memcmp(local.data(), known, N - 1) == 0;
+  };
+  switch (local.size()) {
+    case 3: return is("top") ? &b.top : is("end") ? &b.right : nullptr;
+    case 4: return is("left") ? &b.left : nullptr;
+    case 5: return is("start") ? &b.left : is("right") ? &b.right : nullptr;
+    case 6: return is("bottom") ? &b.bottom : nullptr;
+    case 7: return is("insideH") ? &b.inside_h : is("insideV") ? &b.inside_v : nullptr;
+    default: return nullptr;
+  }
 }
 
 // The edges a set holds, each by the bytes past its name that it was read from. Sets
@@ -34,7 +46,7 @@ class EdgesRead {
   // The field that holds what `attributes` read as, or null.
   const std::optional<CT_BorderEdge>* find(std::string_view attributes) const {
     for (size_t i = 0; i < count_; ++i)
-      if (held_[i].attributes == attributes) return held_[i].field;
+      if (same_bytes(held_[i].attributes, attributes)) return held_[i].field;
     return nullptr;
   }
   // `field` now holds what `attributes` read as; `plain`: they declare nothing.
@@ -73,9 +85,23 @@ Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const 
   // Then those of the sets read before, where the part's reading holds them.
   detail::RecentEdges* recent = detail::RecentEdgesScope::current();
   if (recent != nullptr && !recent->serves(scope, bindings)) recent = nullptr;
+  // What the scope's test of a child found, for the edge rule of the same child: the
+  // walk asks both of every child, one just after the other, and neither memo changes
+  // in between. Keyed by where the child's bytes are, so a child it was not made for
+  // never takes it.
+  struct Lookup {
+    const char* at = nullptr;
+    const std::optional<CT_BorderEdge>* alike = nullptr;
+    const CT_BorderEdge* held = nullptr;
+  } last;
+  const auto look_up = [&](std::string_view attributes) {
+    Lookup found{attributes.data(), read.find(attributes), nullptr};
+    if (found.alike == nullptr && recent != nullptr) found.held = recent->find(attributes);
+    return found;
+  };
   const auto repeats = [&](std::string_view tag) {
-    const std::string_view attributes = detail::past_tag_name(tag);
-    return read.find(attributes) != nullptr || (recent != nullptr && recent->find(attributes) != nullptr);
+    last = look_up(detail::past_tag_name(tag));
+    return last.alike != nullptr || last.held != nullptr;
   };
   // The border rule: every edge name is modelled, whatever its attributes.
   TAVRO_TRY(detail::read_edge_set(
@@ -84,8 +110,10 @@ Result<void, xml::OxmlError> read_table_borders_into(xml::Reader& reader, const 
         std::optional<CT_BorderEdge>* field = edge_field(borders, local);
         if (field == nullptr) return false;
         const std::string_view attributes = detail::past_tag_name(ev.content);
-        const std::optional<CT_BorderEdge>* alike = read.find(attributes);
-        const CT_BorderEdge* held = alike == nullptr && recent != nullptr ? recent->find(attributes) : nullptr;
+        const Lookup found = last.at == attributes.data() ? last : look_up(attributes);
+        last = Lookup{};
+        const std::optional<CT_BorderEdge>* alike = found.alike;
+        const CT_BorderEdge* held = found.held;
         bool plain = true;  // the edge's tag declares nothing
         if (alike != nullptr) {
           if (alike != field) *field = *alike;

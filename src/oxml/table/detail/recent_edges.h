@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,9 @@ class RecentEdges {
   // The edge read from `attributes` (the bytes past an edge's name), or null.
   const CT_BorderEdge* find(std::string_view attributes) const {
     for (size_t i = 0; i < count_; ++i)
-      if (held_[i].attributes == attributes) return &held_[i].edge;
+      if (held_[i].attributes.size() == attributes.size() &&
+          std::memcmp(held_[i].attributes.data(), attributes.data(), attributes.size()) == 0)
+        return &held_[i].edge;  // sizes first, in place: most edges held differ in size
     return nullptr;
   }
 

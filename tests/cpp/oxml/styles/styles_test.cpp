@@ -295,6 +295,15 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
     children.push_back("<w:rPr>\n  <x:t xmlns:x=\"urn:x\">" + text + "b</x:t>" + blanks + "</w:rPr>");
     children.push_back("<w:rPr>" + blanks + "<x:t xmlns:x=\"urn:x\">" + text + " > b</x:t></w:rPr>");
   }
+  // A blank beside a '<' or a '>', or a '!' after a '<', at every place about the blocks
+  // of sixteen and thirty-two bytes the text is looked at in, the two bytes in one block
+  // or in two.
+  for (size_t k = 0; k <= 40; ++k) {
+    const std::string value = "<w:rPr><w:rFonts w:ascii=\"" + std::string(k, 'a') + "\"/>";
+    children.push_back(value + " <w:b/></w:rPr>");
+    children.push_back(value + "\n</w:rPr>");
+    children.push_back(value + "<!-- c --></w:rPr>");
+  }
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
     const std::string part = styles_part(std::string("<w:style>\n ") + std::string(child) + "\n</w:style>");
@@ -650,6 +659,11 @@ TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
       EXPECT_TRUE(o.paragraph_properties == expected->paragraph_properties);
       EXPECT_TRUE(o.table_properties == expected->table_properties);
       EXPECT_TRUE(o.cell_properties == expected->cell_properties);
+      // The record the writer trusts while the text is unchanged.
+      EXPECT_EQ(o.as_read.xml, o.xml);
+      ASSERT_TRUE(o.as_read.content);
+      EXPECT_TRUE(o.as_read.content->paragraph_properties == expected->paragraph_properties);
+      EXPECT_TRUE(o.as_read.content->cell_properties == expected->cell_properties);
     }
   }
 }

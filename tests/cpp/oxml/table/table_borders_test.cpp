@@ -35,6 +35,20 @@ TEST(TableBorders, EdgesAndRetainedChildren) {
                                                     "<x:bottom xmlns:x=\"urn:x\" w:val=\"single\"/>"}));
 }
 
+// Names the size of an edge's name, or one byte from it, are kept whole, not taken for
+// the edge.
+TEST(TableBorders, NamesNearEdgeNamesAreKept) {
+  for (std::string_view name : {"tip", "en", "lefT", "Start", "right2", "bottoM", "insideh", "insideHV", "tl2br"}) {
+    SCOPED_TRACE(name);
+    const std::string child = "<w:" + std::string(name) + " w:val=\"single\"/>";
+    auto b = borders_of("<w:tcBorders>" + child + "</w:tcBorders>");
+    ASSERT_TRUE(b) << b.error().to_string();
+    CT_TblBorders kept;
+    kept.extra_xml = {child};
+    EXPECT_EQ(*b, kept);
+  }
+}
+
 TEST(TableBorders, Errors) {
   auto sz = borders_of("<w:tcBorders><w:top w:val=\"single\" w:sz=\"-4\"/></w:tcBorders>");
   ASSERT_FALSE(sz);
