@@ -149,7 +149,8 @@ namespace {
 // nothing for a tag past its limits), put back on a hit, so that the memo reads as after
 // a walk. Room for the roots of a few producers' parts (each kind of part has its own)
 // and, apart, for a body's few declaring tags, tags up to kMaxBytes: some tens of
-// kilobytes per thread.
+// kilobytes per thread as a rule, at most twice kEntries tags of kMaxBytes and the
+// parents' lists they keep.
 class RootScopes {
  public:
   static constexpr size_t kEntries = 16;
