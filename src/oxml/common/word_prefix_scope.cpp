@@ -138,52 +138,87 @@ bool is_word_qname(std::string_view qname, std::string_view local_name, const Wo
 
 namespace {
 
-// The scopes of the last few tags that declared more than the tag memo holds under an
-// empty scope, by their bytes, for this thread: the roots of a producer's parts declare
-// the same thirty namespaces or so in every document, and such a scope is a function
-// of the tag's bytes alone. Walking one again would only leave the tag memo forgetting
-// what it held, as a hit does. Room for the roots of a few producers' parts (each kind
-// of part has its own), tags up to kMaxBytes: some tens of kilobytes per thread.
+// The scopes of the last few tags that declared something, by their bytes and the very
+// list of their parent's scope, for this thread: the roots of a producer's parts declare
+// the same namespaces in every document (a word processor thirty or so, others a
+// handful), and the drawings and alternate content of a body declare theirs again in
+// every one, under the body's scope. Such a scope is a function of the tag's bytes and
+// the parent's entries alone; an entry holds a copy of the parent, so that the list it
+// names stays alive and unchanged (a scope copies a shared list before changing it).
+// Beside each scope is what the walk left in the tag memo (the tag's attributes, or
+// nothing for a tag past its limits), put back on a hit, so that the memo reads as after
+// a walk. Room for the roots of a few producers' parts (each kind of part has its own)
+// and, apart, for a body's few declaring tags, tags up to kMaxBytes: some tens of
+// kilobytes per thread as a rule, at most twice kEntries tags of kMaxBytes and the
+// parents' lists they keep.
 class RootScopes {
  public:
   static constexpr size_t kEntries = 16;
   static constexpr size_t kMaxBytes = size_t{16} << 10;
 
-  static RootScopes& for_thread() {
+  struct Entry {
+    std::string bytes;
+    WordPrefixScope parent;
+    WordPrefixScope scope;
+    bool held = false;  // the memo held the tag after the walk
+    detail::TagAttributeMemo::Hit attributes;
+  };
+
+  // The thread's scopes of tags under an empty parent (the roots of parts), or of tags
+  // under another: kept apart, so that the declaring tags met in one document's body
+  // do not push out the roots that come back in the next.
+  static RootScopes& for_thread(const WordPrefixScope& parent) {
     static thread_local RootScopes roots;
-    return roots;
+    static thread_local RootScopes inner;
+    return parent.empty() ? roots : inner;
   }
-  const WordPrefixScope* find(std::string_view tag) const {
+  const Entry* find(std::string_view tag, const WordPrefixScope& parent) const {
     for (const Entry& e : entries_)
-      if (e.bytes.size() == tag.size() && e.bytes == tag) return &e.scope;
+      if (e.bytes.size() == tag.size() && e.parent.shares_entries_with(parent) && e.bytes == tag) return &e;
     return nullptr;
   }
-  void remember(std::string_view tag, const WordPrefixScope& scope) {
+  // Remembers the scope of `tag` under `parent` and what the memo holds of it after the
+  // walk.
+  void remember(std::string_view tag, const WordPrefixScope& parent, const WordPrefixScope& scope,
+                const detail::TagAttributeMemo& memo) {
+    if (memo.is_off()) return;  // what the walk left in the memo is not known
     Entry& e = entries_[next_];
     next_ = (next_ + 1) % kEntries;
     e.bytes.assign(tag);
+    e.parent = parent;
     e.scope = scope;
+    const detail::TagAttributeMemo::Hit* hit = memo.find(tag);
+    e.held = hit != nullptr;
+    if (hit != nullptr) e.attributes = *hit;
   }
 
  private:
-  struct Entry {
-    std::string bytes;
-    WordPrefixScope scope;
-  };
   std::array<Entry, kEntries> entries_;
   size_t next_ = 0;
 };
 
+// Leaves the memo as the walk of `tag` left it when `known` was remembered.
+void restore_walked_memo(detail::TagAttributeMemo& memo, std::string_view tag, const RootScopes::Entry& known) {
+  if (memo.is_off()) return;
+  if (!known.held) {
+    memo.forget();  // what storing a tag too large for it does
+    return;
+  }
+  detail::TagAttributeMemo::Recording recording(tag);
+  for (size_t i = 0; i < known.attributes.size(); ++i) recording.add_plain(known.attributes.span(i));
+  if (known.attributes.declares()) recording.declares();
+  if (known.attributes.plain()) recording.plain();
+  recording.store(memo);
+}
+
 // The scope of a tag that may declare something, read by the exact walk.
 Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& memo, std::string_view tag,
                                                      const WordPrefixScope& parent) {
-  using Memo = detail::TagAttributeMemo;
-  RootScopes* const roots =
-      parent.empty() && tag.size() <= RootScopes::kMaxBytes ? &RootScopes::for_thread() : nullptr;
+  RootScopes* const roots = tag.size() <= RootScopes::kMaxBytes ? &RootScopes::for_thread(parent) : nullptr;
   if (roots != nullptr) {
-    if (const WordPrefixScope* known = roots->find(tag)) {
-      if (!memo.is_off()) memo.forget();  // what storing a tag too large for it does
-      return *known;
+    if (const RootScopes::Entry* known = roots->find(tag, parent)) {
+      restore_walked_memo(memo, tag, *known);
+      return known->scope;
     }
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, walk_declarations(memo, tag));
@@ -195,10 +230,7 @@ Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& m
     scope.push_back(make_binding_record(d.prefix, d.uri()));
     if (d.uri() == kWordMainNamespace) scope.emplace_back(d.prefix);
   }
-  // Only a tag the tag memo cannot hold: for it the walk's one other effect is that
-  // the memo forgets.
-  if (roots != nullptr && (declarations.size() > Memo::kMaxAttributes || tag.size() > Memo::kMaxTagBytes))
-    roots->remember(tag, scope);
+  if (roots != nullptr) roots->remember(tag, parent, scope, memo);
   return scope;
 }
 

@@ -7,6 +7,7 @@
 #include "oxml/docprops/app_properties.h"
 
 #include <bitset>
+#include <utility>
 
 #include "core/quote.h"
 #include "core/unicode.h"
@@ -62,10 +63,10 @@ Result<bool, xml::OxmlError> parse_app_property_bool(AppPropertyField field, std
 }
 
 Result<void, xml::OxmlError> assign_app_property_field(AppProperties& props, AppPropertyField field,
-                                                       std::string_view text) {
+                                                       std::string text) {
   switch (app_field_info(field).type) {
     case AppFieldType::Text:
-      *text_field(props, field) = std::string(text);
+      *text_field(props, field) = std::move(text);
       return Ok{};
     case AppFieldType::Integer: {
       TAVRO_ASSIGN_OR_RETURN(*integer_field(props, field), parse_app_property_integer(field, text));
@@ -110,8 +111,7 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
       if (!inside) return Err(unexpected(local));
       if (auto f = app_property_field_for_name(local)) {
         TAVRO_TRY(read_field(*f));
-        const std::string text = xml::read_element_text(reader, ev.name);
-        TAVRO_TRY(assign_app_property_field(props, *f, text));
+        TAVRO_TRY(assign_app_property_field(props, *f, xml::read_element_text(reader, ev.name)));
         props.child_order.push_back(AppChildEntry::of_field(*f));
       } else {
         TAVRO_ASSIGN_OR_RETURN(std::string fragment, xml::capture_element_as_raw_xml(reader, ev));

@@ -109,11 +109,12 @@ struct AppProperties {
 // The field whose element name equals `local_name` exactly, if any.
 std::optional<AppPropertyField> app_property_field_for_name(std::string_view local_name);
 
-// Stores `text` in `field`: text fields as they are; integer and Boolean fields parsed
-// by the two functions below, whose InvalidValue errors are returned.
+// Stores `text` in `field`: text fields as they are (the string moved in, as the
+// reader reads each value into one of its own); integer and Boolean fields parsed by
+// the two functions below, whose InvalidValue errors are returned.
 [[nodiscard]] Result<void, xml::OxmlError> assign_app_property_field(AppProperties& props,
                                                                      AppPropertyField field,
-                                                                     std::string_view text);
+                                                                     std::string text);
 
 // An optional sign and decimal digits, after trimming Unicode white space, into a
 // signed 32-bit integer; else InvalidValue "{} must be an integer, got {}" with the

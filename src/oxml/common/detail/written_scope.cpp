@@ -88,6 +88,9 @@ Result<void, xml::OxmlError> complete_retained_fragments(
     std::vector<std::string>& fragments, const std::vector<NamespaceBinding>& source_scope,
     std::span<const std::pair<std::string_view, std::string_view>> fixed,
     const std::vector<std::pair<std::string, std::string>>& root_namespaces) {
+  // Most parts keep no child of their own (a core properties part as a rule): then
+  // there is nothing to compare the two roots' bindings for.
+  if (fragments.empty()) return Ok{};
   const std::vector<NamespaceBinding> missing =
       bindings_missing_from(source_scope, written_root_scope(fixed, root_namespaces));
   for (std::string& fragment : fragments) {

@@ -230,39 +230,70 @@ TEST(ExtendNamespaceScope, ManyDeclarationsStayLinear) {
   EXPECT_EQ(prefixes->size(), static_cast<size_t>(kCount));
 }
 
-// A root declaring more than the tag memo holds is walked once per thread while its
-// bytes come back: the scope is the walk's, and the memo is left as the walk leaves it.
+// A root is walked once per thread while its bytes come back: the scope is the walk's,
+// and the tag memo is left as the walk leaves it (holding a root within its limits,
+// forgetting what it held for one past them).
 TEST(ExtendNamespaceScope, RepeatedRootsReadAsWalked) {
-  std::string root = "w:document";
-  for (int i = 0; i < 20; ++i) root += str_cat({" xmlns:p", std::to_string(i), "=\"urn:", std::to_string(i), "\""});
-  root += str_cat({" xmlns:w=\"", kW, "\""});
-  const std::string small = "w:p w:a=\"1\"";
-  const auto memo_holds_small = [&] {
-    return detail::TagAttributeMemo::for_thread().find(small) != nullptr;
+  struct Case {
+    const char* label;
+    int declarations;  // before the Word one
+    bool memo_holds_root;
   };
-  std::optional<WordPrefixScope> first;
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    ASSERT_TRUE(extend_namespace_scope(small, {}).ok());
-    ASSERT_TRUE(memo_holds_small());
-    const WordPrefixScope scope = extend(root, {});
-    EXPECT_FALSE(memo_holds_small());
-    ASSERT_EQ(scope.size(), 22u);
-    EXPECT_EQ(scope[20], rec("w", kW));
-    EXPECT_EQ(scope[21], "w");
-    if (first) {
-      EXPECT_TRUE(scope == *first);
+  for (const Case& c : {Case{"past the memo's limits", 20, false}, Case{"within them", 3, true}}) {
+    SCOPED_TRACE(c.label);
+    std::string root = "w:document";
+    for (int i = 0; i < c.declarations; ++i)
+      root += str_cat({" xmlns:p", std::to_string(i), "=\"urn:", std::to_string(i), "\""});
+    root += str_cat({" xmlns:w=\"", kW, "\""});
+    const size_t size = static_cast<size_t>(c.declarations) + 2;
+    const std::string small = "w:p w:a=\"1\"";
+    const auto memo_holds = [](std::string_view tag) {
+      return detail::TagAttributeMemo::for_thread().find(tag) != nullptr;
+    };
+    std::optional<WordPrefixScope> first;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(extend_namespace_scope(small, {}).ok());
+      ASSERT_TRUE(memo_holds(small));
+      const WordPrefixScope scope = extend(root, {});
+      EXPECT_FALSE(memo_holds(small));
+      ASSERT_EQ(memo_holds(root), c.memo_holds_root);
+      if (c.memo_holds_root) {
+        const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(root);
+        ASSERT_EQ(hit->size(), size - 1);
+        EXPECT_TRUE(hit->declares());
+        EXPECT_EQ(hit->attribute(root, 0).name, "xmlns:p0");
+        EXPECT_EQ(hit->attribute(root, size - 2).value, kW);
+      }
+      ASSERT_EQ(scope.size(), size);
+      EXPECT_EQ(scope[size - 2], rec("w", kW));
+      EXPECT_EQ(scope[size - 1], "w");
+      if (first) {
+        EXPECT_TRUE(scope == *first);
+      }
+      first = scope;
     }
-    first = scope;
+    // Under a scope that is not empty the tag reads against it.
+    const WordPrefixScope under = extend(root, WordPrefixScope{rec("p0", "urn:old"), rec("q", "urn:q")});
+    ASSERT_EQ(under.size(), size + 1);
+    EXPECT_EQ(under[0], rec("q", "urn:q"));
+    // A copy changed leaves the scope kept for the root as it was.
+    WordPrefixScope changed = extend(root, {});
+    changed.push_back("x");
+    EXPECT_EQ(extend(root, {}).size(), size);
+    // Under one parent the scope comes back the same; a changed copy of that parent is
+    // a parent of its own, read against.
+    const WordPrefixScope parent{rec("q", "urn:q")};
+    const WordPrefixScope once = extend(root, parent);
+    ASSERT_EQ(once.size(), size + 1);
+    EXPECT_TRUE(extend(root, parent) == once);
+    WordPrefixScope grown = parent;
+    grown.push_back(rec("z", "urn:z"));
+    const WordPrefixScope twice = extend(root, grown);
+    ASSERT_EQ(twice.size(), size + 2);
+    EXPECT_EQ(twice[1], rec("z", "urn:z"));
+    EXPECT_EQ(parent.size(), 1u);
   }
-  // Under a scope that is not empty the tag reads against it.
-  const WordPrefixScope under = extend(root, WordPrefixScope{rec("p0", "urn:old"), rec("q", "urn:q")});
-  ASSERT_EQ(under.size(), 23u);
-  EXPECT_EQ(under[0], rec("q", "urn:q"));
-  // A copy changed leaves the scope kept for the root as it was.
-  WordPrefixScope changed = extend(root, {});
-  changed.push_back("x");
-  EXPECT_EQ(extend(root, {}).size(), 22u);
 }
 
 }  // namespace word_prefix_scope_test
