@@ -366,7 +366,9 @@ TEST(NamespaceOwnersTest, WalkWithoutTheReaderAnswersAsTheOwnerWalk) {
       continue;
     }
     const std::string serial = settled(c.part, detail::has_declaring_owner_serially);
-    if (c.expected != nullptr) EXPECT_TRUE(serial.starts_with(c.expected)) << serial;
+    if (c.expected != nullptr) {
+      EXPECT_TRUE(serial.starts_with(c.expected)) << serial;
+    }
     for (size_t chunk_bytes : {size_t{1} << 10, size_t{5000}, size_t{1} << 20}) {
       for (unsigned threads : {1u, 3u, 0u}) {
         SCOPED_TRACE(::testing::Message() << chunk_bytes << " bytes a stretch on " << threads << " threads");

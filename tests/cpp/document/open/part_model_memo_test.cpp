@@ -96,14 +96,14 @@ TEST(PartModelMemo, SharedStylesAreWhatTheReaderMakesAndChangeApart) {
       EXPECT_TRUE(*copy == *direct);
       EXPECT_EQ(*oxml::write_styles_part(*copy), written);
     }
+    // Reads one after another share the model kept once the bytes were met twice (the
+    // threads' reads may each have found the memo busy and read the part themselves).
+    ASSERT_TRUE(detail::read_styles(part));
     const auto kept = detail::read_styles(part);
-    ASSERT_TRUE(kept);
-    // Met twice before this round (the first one's reads raced to keep it), so kept
-    // since: every read of this round shares the one model.
-    if (round > 0) {
-      for (const BoxedOptional<oxml::CT_Styles>& copy : std::as_const(copies))
-        EXPECT_TRUE(copy.shares_value_with(*kept));
-    }
+    const auto kept_again = detail::read_styles(part);
+    ASSERT_TRUE(kept && kept_again);
+    EXPECT_TRUE(kept->shares_value_with(*kept_again));
+    copies[0] = *kept;
     copies[0]->styles[0].paragraph_properties->jc.reset();
     copies[0]->styles[0].name = "changed";
     EXPECT_FALSE(copies[0].shares_value_with(*kept));
