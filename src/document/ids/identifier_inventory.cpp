@@ -34,6 +34,7 @@
 #include "document/scan/markup_name_search.h"
 #include "document/scan/root_namespaces.h"
 #include "document/scan/story_identifiers.h"
+#include "opc/part_name.h"
 #include "oxml/common/namespaces.h"
 #include "xml/attributes.h"
 #include "xml/read_markup_walk.h"
@@ -556,17 +557,48 @@ void lowercase_into(std::string& out, std::string_view name) {
   std::transform(name.begin(), name.end(), out.begin(), ascii_lower);
 }
 
-}  // namespace
+// The buffers of assign_target_key, kept for all the owners of a package.
+struct TargetKeyBuffers {
+  std::string joined;  // a relative target behind its source's folder
+  std::string key;     // the key of the resolved name
+};
 
-Result<void, DocumentError> register_owner_relationships(IdentifierInventory& inventory, std::string_view owner,
-                                                         const std::vector<opc::Relationship>& relationships) {
+// lowercased_target(source, target), into `buffers.key`: the resolved target is the target
+// normalised (opc::resolve_relationship_target), behind the source's folder when it is
+// relative, which opc::assign_part_name_key normalises and lower-cases in place. Nearly
+// every target names a part the package holds, whose name is taken already: a string
+// made for each would only be freed again.
+void assign_target_key(std::string_view source, std::string_view target, TargetKeyBuffers& buffers) {
+  if (!target.empty() && target[0] == '/') {
+    opc::assign_part_name_key(target, buffers.key);
+    return;
+  }
+  const size_t slash = source.rfind('/');
+  buffers.joined.assign(slash == std::string_view::npos ? std::string_view("/") : source.substr(0, slash + 1));
+  buffers.joined.append(target);
+  opc::assign_part_name_key(buffers.joined, buffers.key);
+}
+
+Result<void, DocumentError> register_relationships_of(IdentifierInventory& inventory, std::string_view owner,
+                                                      const std::vector<opc::Relationship>& relationships,
+                                                      TargetKeyBuffers& buffers) {
   if (relationships.empty()) return Ok{};
   NameSet& ids = inventory.relationship_ids[ascii_lowercase(owner)];
   for (const opc::Relationship& r : relationships) {
     if (!ids.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, owner));
-    if (is_internal_relationship(r)) inventory.taken_part_names.insert(lowercased_target(owner, r.target));
+    if (!is_internal_relationship(r)) continue;
+    assign_target_key(owner, r.target, buffers);
+    if (!inventory.taken_part_names.contains(buffers.key)) inventory.taken_part_names.insert(buffers.key);
   }
   return Ok{};
+}
+
+}  // namespace
+
+Result<void, DocumentError> register_owner_relationships(IdentifierInventory& inventory, std::string_view owner,
+                                                         const std::vector<opc::Relationship>& relationships) {
+  TargetKeyBuffers buffers;
+  return register_relationships_of(inventory, owner, relationships, buffers);
 }
 
 // The part is cut into tags from the root's start tag on by xml/read_markup_walk.h,
@@ -749,9 +781,11 @@ StoryIdentifierStart start_story_identifier_inventory(const opc::Package& packag
 
   // The first failure in the order of build_story_identifier_inventory.
   auto registered = [&]() -> Result<void, DocumentError> {
-    TAVRO_TRY(register_owner_relationships(inventory, kPackageSource, package.package_relationships.relationships));
+    TargetKeyBuffers buffers;
+    TAVRO_TRY(register_relationships_of(inventory, kPackageSource, package.package_relationships.relationships,
+                                        buffers));
     for (const auto& [source, set] : package.relationships_by_part)
-      TAVRO_TRY(register_owner_relationships(inventory, source, set.relationships));
+      TAVRO_TRY(register_relationships_of(inventory, source, set.relationships, buffers));
     return Ok{};
   }();
   if (!registered) {

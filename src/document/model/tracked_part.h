@@ -37,6 +37,7 @@
 #ifndef TAVRO_DOCUMENT_MODEL_TRACKED_PART_H_
 #define TAVRO_DOCUMENT_MODEL_TRACKED_PART_H_
 
+#include <cassert>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -79,6 +80,13 @@ class TrackedPart {
     return TrackedPart(std::move(value), std::move(stored));
   }
   static TrackedPart as_read(const T& value, SharedBytes stored) { return as_read(T(value), std::move(stored)); }
+  // The same for a value already boxed (it must hold one), which the part then shares
+  // with whatever else holds the box: a model memo's kept model, say. Since edit()
+  // clones a shared value, the part still never sees another holder's change, nor they
+  // its own.
+  static TrackedPart as_read(BoxedOptional<T>&& value, SharedBytes stored) {
+    return TrackedPart(std::move(value), std::move(stored));
+  }
 
   // Copies only: a move would leave the box empty, and a part always holds its value.
   TrackedPart(const TrackedPart&) = default;
@@ -150,6 +158,10 @@ class TrackedPart {
   // The value goes into the box from here, moved once: the public constructor, taking
   // it by value, would move all of it once more.
   TrackedPart(T&& value, SharedBytes stored) : value_(std::move(value)), touched_(false), stored_(std::move(stored)) {}
+  TrackedPart(BoxedOptional<T>&& value, SharedBytes stored)
+      : value_(std::move(value)), touched_(false), stored_(std::move(stored)) {
+    assert(value_.has_value());
+  }
 
   // The first edit of a part read from stored bytes records what the value as read
   // writes, before anything changes it.

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_optional.h"
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
@@ -190,17 +191,19 @@ Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocum
                                               [](Model&& model) -> Model&& { return std::move(model); });
 }
 
-// The same, tracked from the part's stored bytes. The model goes from the read straight
-// into the part: an optional of the model on the way would move all of it (11 KB for
-// the styles) twice more, where the part copies as a share.
+// The same, tracked from the part's stored bytes, for a reader that hands out its model
+// boxed (the memos' readers, detail::read_styles and the like). The box goes from the
+// read straight into the part, which shares it with the memo: neither the model (11 KB
+// for the styles) nor what it holds is moved or copied on the way.
 template <class Model, class Reader>
 Result<std::optional<TrackedPart<Model>>, DocumentError> read_tracked_related_part(WordDocument& document,
                                                                                     PartLooks& looks,
                                                                                     const std::optional<std::string>& name,
                                                                                     Reader read) {
-  return read_required_related_part_as<TrackedPart<Model>>(document, looks, name, read, [&](Model&& model) {
-    return TrackedPart<Model>::as_read(std::move(model), *looks.find(*name));
-  });
+  return read_required_related_part_as<TrackedPart<Model>>(
+      document, looks, name, read, [&](BoxedOptional<Model>&& model) {
+        return TrackedPart<Model>::as_read(std::move(model), *looks.find(*name));
+      });
 }
 
 // The model `read` makes of a part whose model may be absent: a reader failure leaves

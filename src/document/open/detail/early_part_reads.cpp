@@ -47,22 +47,22 @@ PartModelMemo<oxml::CT_Settings>& settings_memo() {
 
 }  // namespace
 
-Result<oxml::CT_Styles, xml::OxmlError> read_styles(std::string_view bytes) {
+Result<BoxedOptional<oxml::CT_Styles>, xml::OxmlError> read_styles(std::string_view bytes) {
   return styles_memo().read(bytes, oxml::read_styles_part);
 }
-Result<oxml::CT_Numbering, xml::OxmlError> read_numbering(std::string_view bytes) {
+Result<BoxedOptional<oxml::CT_Numbering>, xml::OxmlError> read_numbering(std::string_view bytes) {
   return numbering_memo().read(bytes, oxml::read_numbering_part);
 }
-Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes) {
+Result<BoxedOptional<oxml::CT_Settings>, xml::OxmlError> read_settings(std::string_view bytes) {
   return settings_memo().read(bytes, oxml::read_settings_part);
 }
-Result<oxml::CT_Styles, xml::OxmlError> read_shared_styles(const SharedBytes& bytes) {
+Result<BoxedOptional<oxml::CT_Styles>, xml::OxmlError> read_shared_styles(const SharedBytes& bytes) {
   return styles_memo().read(bytes, oxml::read_styles_part, &bytes);
 }
-Result<oxml::CT_Numbering, xml::OxmlError> read_shared_numbering(const SharedBytes& bytes) {
+Result<BoxedOptional<oxml::CT_Numbering>, xml::OxmlError> read_shared_numbering(const SharedBytes& bytes) {
   return numbering_memo().read(bytes, oxml::read_numbering_part, &bytes);
 }
-Result<oxml::CT_Settings, xml::OxmlError> read_shared_settings(const SharedBytes& bytes) {
+Result<BoxedOptional<oxml::CT_Settings>, xml::OxmlError> read_shared_settings(const SharedBytes& bytes) {
   return settings_memo().read(bytes, oxml::read_settings_part, &bytes);
 }
 void clear_part_model_memos() {
@@ -246,7 +246,7 @@ void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes&
   // left unmade, and the inventory makes its own.
   if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end()) {
     // A numbering part its read accepted is cut for the pass without the reader.
-    const EarlyPartRead<oxml::CT_Numbering>& numbering = reads.numbering;
+    const EarlyPartRead<BoxedOptional<oxml::CT_Numbering>>& numbering = reads.numbering;
     const bool read_as_numbering = part == Guessed::Numbering && numbering.result && numbering.result->ok() &&
                                    numbering.bytes.data() == bytes.data() && numbering.bytes.size() == bytes.size();
     passes[slot->second] = part == Guessed::Body

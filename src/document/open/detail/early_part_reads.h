@@ -13,7 +13,7 @@
 //   EarlyPartReads reads;
 //   reads.styles.bytes = styles_bytes;  // empty: not read early
 //   read_parts_early(reads);
-//   auto styles = reads.styles.take(styles_bytes, oxml::read_styles_part);
+//   auto styles = reads.styles.take(styles_bytes, read_styles);
 #ifndef TAVRO_DOCUMENT_OPEN_DETAIL_EARLY_PART_READS_H_
 #define TAVRO_DOCUMENT_OPEN_DETAIL_EARLY_PART_READS_H_
 
@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_optional.h"
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
@@ -131,9 +132,10 @@ struct EarlyInventory {
 
 struct EarlyPartReads {
   EarlyPartRead<oxml::DocumentBody> body;
-  EarlyPartRead<oxml::CT_Styles> styles;
-  EarlyPartRead<oxml::CT_Numbering> numbering;
-  EarlyPartRead<oxml::CT_Settings> settings;
+  // Boxed as their memos hand them out (below), and as the document keeps them.
+  EarlyPartRead<BoxedOptional<oxml::CT_Styles>> styles;
+  EarlyPartRead<BoxedOptional<oxml::CT_Numbering>> numbering;
+  EarlyPartRead<BoxedOptional<oxml::CT_Settings>> settings;
   EarlyPartRead<oxml::NotesPart> footnotes;
   EarlyPartRead<oxml::CommentsPartModel> comments;
   EarlyPartRead<oxml::CoreProperties> core_properties;
@@ -143,15 +145,15 @@ struct EarlyPartReads {
 };
 
 // The readers of the styles, numbering and settings parts, each through a process-wide
-// PartModelMemo of its kind (detail/part_model_memo.h): the model a read makes, copied
-// from the last reads when the bytes repeat. Bytes given as SharedBytes are kept there
-// by a share instead of a copy.
-Result<oxml::CT_Styles, xml::OxmlError> read_styles(std::string_view bytes);
-Result<oxml::CT_Numbering, xml::OxmlError> read_numbering(std::string_view bytes);
-Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes);
-Result<oxml::CT_Styles, xml::OxmlError> read_shared_styles(const SharedBytes& bytes);
-Result<oxml::CT_Numbering, xml::OxmlError> read_shared_numbering(const SharedBytes& bytes);
-Result<oxml::CT_Settings, xml::OxmlError> read_shared_settings(const SharedBytes& bytes);
+// PartModelMemo of its kind (detail/part_model_memo.h): the model a read makes, in a
+// box that documents whose parts repeat those bytes share until one of them changes
+// it. Bytes given as SharedBytes are kept there by a share instead of a copy.
+Result<BoxedOptional<oxml::CT_Styles>, xml::OxmlError> read_styles(std::string_view bytes);
+Result<BoxedOptional<oxml::CT_Numbering>, xml::OxmlError> read_numbering(std::string_view bytes);
+Result<BoxedOptional<oxml::CT_Settings>, xml::OxmlError> read_settings(std::string_view bytes);
+Result<BoxedOptional<oxml::CT_Styles>, xml::OxmlError> read_shared_styles(const SharedBytes& bytes);
+Result<BoxedOptional<oxml::CT_Numbering>, xml::OxmlError> read_shared_numbering(const SharedBytes& bytes);
+Result<BoxedOptional<oxml::CT_Settings>, xml::OxmlError> read_shared_settings(const SharedBytes& bytes);
 // Forgets what those memos hold (for the tests).
 void clear_part_model_memos();
 

@@ -107,6 +107,45 @@ TEST(IdentifierInventory, WhatIsCounted) {
   EXPECT_TRUE(inv->pending_relationship_ids.empty());
 }
 
+// An internal relationship takes the name of its target as the package resolves it (the
+// source's folder joined, the path normalised, letters lower-cased), whether the part
+// is there or not; an external one takes none.
+TEST(IdentifierInventory, RelationshipTargetsTakeTheirResolvedNames) {
+  const struct {
+    const char* source;
+    const char* target;
+    const char* taken;
+  } cases[] = {
+      {"/word/document.xml", "media/Image1.PNG", "/word/media/image1.png"},
+      {"/word/document.xml", "../customXml/item1.xml", "/customxml/item1.xml"},
+      {"/word/document.xml", "./a/../B.xml", "/word/b.xml"},
+      {"/word/document.xml", "/Word//Glossary/./x.xml", "/word/glossary/x.xml"},
+      {"/word/document.xml", "../../../up.xml", "/up.xml"},
+      {"/word/document.xml", "", "/word"},
+      {"/word/sub/header1.xml", "../Footer.xml", "/word/footer.xml"},
+      {"/Word/Sub/header2.xml", "Deeper/x.xml", "/word/sub/deeper/x.xml"},
+      {"/", "docProps/App.xml", "/docprops/app.xml"},
+      {"/", "/Custom.xml", "/custom.xml"},
+  };
+  opc::Package p = minimal_word_package();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    opc::Relationship r = relationship("rIdT" + std::to_string(i), kImageRelationshipType, cases[i].target);
+    if (std::string_view(cases[i].source) == "/") {
+      p.package_relationships.relationships.push_back(std::move(r));
+    } else {
+      p.relationships_by_part[cases[i].source].relationships.push_back(std::move(r));
+    }
+  }
+  add_main_relationship(p, relationship("rIdX", kImageRelationshipType, "HTTP://Example.com/X.xml", "External"));
+  auto inv = build_story_identifier_inventory(p);
+  ASSERT_TRUE(inv) << error_text(inv.error());
+  for (const auto& c : cases) {
+    EXPECT_EQ(inv->taken_part_names.count(c.taken), 1u) << c.source << " " << c.target;
+    EXPECT_EQ(ascii_lowercase(opc::resolve_relationship_target(c.source, c.target)), c.taken);
+  }
+  for (const std::string& name : inv->taken_part_names) EXPECT_EQ(name.find("example"), std::string::npos) << name;
+}
+
 // Content inside mc:Fallback repeats its choice for older consumers: its ids are
 // reserved for new ones but are no duplicates, of the choice, of each other or of other
 // parts. Ids outside a fallback are checked as ever, also after one closed.

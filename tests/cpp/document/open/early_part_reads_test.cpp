@@ -107,9 +107,9 @@ TEST(EarlyPartReads, AResultIsTakenOnlyForItsOwnBytes) {
   ASSERT_TRUE(reads.styles.result);
   const auto direct = oxml::read_styles_part(styles);
   ASSERT_TRUE(direct);
-  auto early = reads.styles.take(styles, oxml::read_styles_part);
-  ASSERT_TRUE(early);
-  EXPECT_EQ(*oxml::write_styles_part(*early), *oxml::write_styles_part(*direct));
+  auto early = reads.styles.take(styles, detail::read_styles);
+  ASSERT_TRUE(early && early->has_value());
+  EXPECT_EQ(*oxml::write_styles_part(**early), *oxml::write_styles_part(*direct));
   EXPECT_FALSE(reads.styles.result);  // handed over once
   // Equal bytes elsewhere are read anew, and the early result stays.
   const std::string copy = body;

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "document/integrity/package_signature.h"
+#include "document/open/detail/early_part_reads.h"
 #include "document/save/serialize_document.h"
 #include "document/word_package_fixture.h"
 #include "drawing/default_theme.h"
+#include "opc/package_writer.h"
 #include "oxml/styles/default_styles.h"
 
 namespace tavro::document {
@@ -507,6 +509,66 @@ TEST(OpenDocument, FromPathAndBytes) {
   auto junk = open_document_from_bytes("not a zip");
   ASSERT_FALSE(junk);
   EXPECT_EQ(junk.error().kind(), DocumentErrorKind::Opc);
+}
+
+// Documents opened from equal styles, numbering and settings parts share the models
+// the memos keep of them (from the third sighting of the bytes on), and an edit stays in
+// the document that made it: the others and a later open still hold the parts as read,
+// and save what the first open saves.
+TEST(OpenDocument, RepeatedPartsShareTheirModelsUntilOneIsEdited) {
+  detail::clear_part_model_memos();
+  opc::Package package = minimal_word_package();
+  add_main_related_part(package, "rId1", kStylesRelationshipType, "styles.xml",
+                        word_part_xml("styles", "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:name w:val=\"A\"/>"
+                                                "<w:pPr><w:jc w:val=\"center\"/></w:pPr></w:style>"));
+  add_main_related_part(package, "rId2", kNumberingRelationshipType, "numbering.xml",
+                        word_part_xml("numbering", "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\">"
+                                                   "<w:start w:val=\"1\"/></w:lvl></w:abstractNum>"
+                                                   "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"));
+  add_main_related_part(package, "rId3", kSettingsRelationshipType, "settings.xml",
+                        word_part_xml("settings", "<w:defaultTabStop w:val=\"720\"/>"));
+  std::string zip;
+  ASSERT_TRUE(opc::write_package_to_zip_bytes(package, zip));
+  std::vector<WordDocument> docs;
+  for (int i = 0; i < 4; ++i) {
+    auto doc = open_document_from_bytes(zip);
+    ASSERT_TRUE(doc) << error_text(doc.error());
+    ASSERT_TRUE(doc->numbering && doc->settings);
+    docs.push_back(std::move(*doc));
+  }
+  const auto shared = [&](size_t a, size_t b) {
+    return std::vector<bool>{docs[a].styles.shares_value_with(docs[b].styles),
+                             docs[a].numbering->shares_value_with(*docs[b].numbering),
+                             docs[a].settings->shares_value_with(*docs[b].settings)};
+  };
+  const std::vector<bool> none(3, false);
+  const std::vector<bool> all(3, true);
+  EXPECT_EQ(shared(0, 1), none);  // the first sighting keeps only the bytes
+  EXPECT_EQ(shared(1, 2), all);   // the second the model
+  EXPECT_EQ(shared(2, 3), all);
+  docs[3].styles.edit().styles[0].name = "changed";
+  docs[3].numbering->edit().nums.clear();
+  docs[3].settings->edit() = oxml::CT_Settings{};
+  EXPECT_EQ(shared(2, 3), none);
+  auto again = open_document_from_bytes(zip);
+  ASSERT_TRUE(again) << error_text(again.error());
+  docs.push_back(std::move(*again));
+  EXPECT_EQ(shared(2, 4), all);
+  const auto first_save = serialize_document_to_bytes(docs[0]);
+  ASSERT_TRUE(first_save);
+  for (const size_t i : {1, 2, 4}) {
+    EXPECT_FALSE(docs[i].styles.touched() || docs[i].numbering->touched() || docs[i].settings->touched()) << i;
+    EXPECT_TRUE(*docs[i].styles == *docs[0].styles && **docs[i].numbering == **docs[0].numbering &&
+                **docs[i].settings == **docs[0].settings)
+        << i;
+    const auto saved = serialize_document_to_bytes(docs[i]);
+    ASSERT_TRUE(saved) << i;
+    EXPECT_EQ(*saved, *first_save) << i;
+  }
+  EXPECT_TRUE(docs[3].styles->styles[0].name == "changed");
+  EXPECT_TRUE(docs[3].numbering->get().nums.empty());
+  EXPECT_FALSE(docs[3].settings->get() == docs[0].settings->get());
+  detail::clear_part_model_memos();
 }
 
 }  // namespace load_document_test

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "core/boxed_optional.h"
 #include "document/open/detail/early_part_reads.h"
 #include "document/word_package_fixture.h"
 #include "oxml/styles/styles.h"
@@ -56,7 +58,8 @@ TEST(PartModelMemo, KeepsTheLastPartsMetTwice) {
         const auto model = shared ? memo.read(bytes, CountingRead{&reads}, &bytes) : memo.read(part, CountingRead{&reads});
         ASSERT_EQ(model.ok(), part != "bad") << c.what << shared;
         if (model) {
-          EXPECT_EQ(*model, part.size()) << c.what << shared;
+          ASSERT_TRUE(model->has_value()) << c.what << shared;
+          EXPECT_EQ(**model, part.size()) << c.what << shared;
         }
       }
       EXPECT_EQ(reads, c.reads) << c.what << shared;
@@ -64,9 +67,10 @@ TEST(PartModelMemo, KeepsTheLastPartsMetTwice) {
   }
 }
 
-// A styles model copied from the memo is the one the reader makes, on any thread, and
-// changing one document's copy leaves the memo's and the others' as they were.
-TEST(PartModelMemo, CopiedStylesAreWhatTheReaderMakes) {
+// A styles model from the memo is the one the reader makes, on any thread; documents
+// given it share it with the memo, and a change one of them makes gives it a copy of
+// its own, which leaves the memo's and the others' as they were.
+TEST(PartModelMemo, SharedStylesAreWhatTheReaderMakesAndChangeApart) {
   detail::clear_part_model_memos();
   std::string styles_xml;
   for (int i = 0; i < 40; ++i)
@@ -80,23 +84,33 @@ TEST(PartModelMemo, CopiedStylesAreWhatTheReaderMakes) {
   const std::string written = *oxml::write_styles_part(*direct);
   for (int round = 0; round < 3; ++round) {
     std::vector<std::thread> threads;
-    std::vector<std::optional<oxml::CT_Styles>> copies(4);
+    std::vector<BoxedOptional<oxml::CT_Styles>> copies(4);
     for (size_t t = 0; t < copies.size(); ++t)
       threads.emplace_back([&, t] {
         auto read = detail::read_styles(part);
         if (read) copies[t] = std::move(*read);
       });
     for (std::thread& t : threads) t.join();
-    for (std::optional<oxml::CT_Styles>& copy : copies) {
-      ASSERT_TRUE(copy);
+    for (const BoxedOptional<oxml::CT_Styles>& copy : std::as_const(copies)) {
+      ASSERT_TRUE(copy.has_value());
       EXPECT_TRUE(*copy == *direct);
       EXPECT_EQ(*oxml::write_styles_part(*copy), written);
     }
+    // Reads one after another share the model kept once the bytes were met twice (the
+    // threads' reads may each have found the memo busy and read the part themselves).
+    ASSERT_TRUE(detail::read_styles(part));
+    const auto kept = detail::read_styles(part);
+    const auto kept_again = detail::read_styles(part);
+    ASSERT_TRUE(kept && kept_again);
+    EXPECT_TRUE(kept->shares_value_with(*kept_again));
+    copies[0] = *kept;
     copies[0]->styles[0].paragraph_properties->jc.reset();
     copies[0]->styles[0].name = "changed";
+    EXPECT_FALSE(copies[0].shares_value_with(*kept));
+    EXPECT_FALSE(std::as_const(copies[0])->styles[0].paragraph_properties->jc);
     const auto again = detail::read_styles(part);
     ASSERT_TRUE(again);
-    EXPECT_TRUE(*again == *direct);
+    EXPECT_TRUE(**again == *direct);
     EXPECT_TRUE(*copies[1] == *direct);
   }
   // A part that fails to read fails each time with the reader's error.
