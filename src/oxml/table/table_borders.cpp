@@ -13,12 +13,6 @@
 namespace tavro::oxml {
 namespace {
 
-// Whether `a` and `b` hold the same bytes: told by their sizes first, in place, where
-// the operator's three-way compare was a call for every edge and every edge held.
-bool same_bytes(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
 // The field an edge's local name fills, or nullptr: the names differ in their size or,
 // where that is shared, their first or last byte.
 std::optional<CT_BorderEdge>* edge_field(CT_TblBorders& b, std::string_view local) {
@@ -46,7 +40,7 @@ class EdgesRead {
   // The field that holds what `attributes` read as, or null.
   const std::optional<CT_BorderEdge>* find(std::string_view attributes) const {
     for (size_t i = 0; i < count_; ++i)
-      if (same_bytes(held_[i].attributes, attributes)) return held_[i].field;
+      if (detail::same_edge_bytes(held_[i].attributes, attributes)) return held_[i].field;
     return nullptr;
   }
   // `field` now holds what `attributes` read as; `plain`: they declare nothing.

@@ -31,6 +31,13 @@
 
 namespace tavro::oxml::detail {
 
+// Whether two spans of an edge's attributes hold the same bytes: sizes first, then
+// in place, where the operator's three-way compare was a call for every edge held (most
+// differ in size).
+inline bool same_edge_bytes(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
 class RecentEdges {
  public:
   // How many edges are held: the last ones read that differ (four held nearly every
@@ -52,9 +59,7 @@ class RecentEdges {
   // The edge read from `attributes` (the bytes past an edge's name), or null.
   const CT_BorderEdge* find(std::string_view attributes) const {
     for (size_t i = 0; i < count_; ++i)
-      if (held_[i].attributes.size() == attributes.size() &&
-          std::memcmp(held_[i].attributes.data(), attributes.data(), attributes.size()) == 0)
-        return &held_[i].edge;  // sizes first, in place: most edges held differ in size
+      if (same_edge_bytes(held_[i].attributes, attributes)) return &held_[i].edge;
     return nullptr;
   }
 
