@@ -397,8 +397,16 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
   if (once(SettingsChild::DefaultTabStop)) out.default_tab_stop = found.default_tab_stop;
   if (once(SettingsChild::CharacterSpacingControl)) out.character_spacing_control = found.character_spacing_control;
   out.source = std::string(bytes);
-  out.as_read = static_cast<const SettingsFields&>(out);
+  out.read_from_source = true;
   return out;
+}
+
+std::optional<SettingsFields> settings_as_read(const CT_Settings& settings) {
+  if (!settings.read_from_source || !settings.source) return std::nullopt;
+  // The source read without fault when the model was made, and reads alike every time.
+  Result<CT_Settings, xml::OxmlError> read = read_settings_part(*settings.source);
+  if (!read) return std::nullopt;
+  return static_cast<SettingsFields&&>(std::move(*read));
 }
 
 }  // namespace tavro::oxml

@@ -78,15 +78,38 @@ size_t key_hash(std::string_view key) {
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
-// The first "</name>" of `input` at or after `from`, or npos: from '<' to '<', each
-// compared in place (no string made of the end tag).
+// The first "</" of `input` at or after `from`, or npos: sixteen places a step where
+// SSE2 is there. A property element is mostly tags, and a search for each '<' in turn
+// cost a call per tag.
+size_t find_end_tag_open(std::string_view input, size_t from) {
+  const char* d = input.data();
+  const size_t n = input.size();
+  size_t p = from;
+#if defined(__SSE2__)
+  const __m128i lts = _mm_set1_epi8('<');
+  const __m128i slashes = _mm_set1_epi8('/');
+  while (p + 17 <= n) {  // the block's bytes and the one after it
+    const __m128i lt = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p)), lts);
+    const __m128i slash = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p + 1)), slashes);
+    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lt, slash)));
+    if (m != 0) return p + static_cast<size_t>(__builtin_ctz(m));
+    p += 16;
+  }
+#endif
+  for (; p + 1 < n; ++p)
+    if (d[p] == '<' && d[p + 1] == '/') return p;
+  return std::string_view::npos;
+}
+
+// The first "</name>" of `input` at or after `from`, or npos: each end tag compared in
+// place (no string made of the end tag).
 size_t find_end_tag(std::string_view input, size_t from, std::string_view name) {
   const char* d = input.data();
   const size_t n = input.size();
-  for (size_t at = input.find('<', from); at != std::string_view::npos; at = input.find('<', at + 1)) {
+  for (size_t at = find_end_tag_open(input, from); at != std::string_view::npos;
+       at = find_end_tag_open(input, at + 2)) {
     if (n - at < name.size() + 3) return std::string_view::npos;
-    if (d[at + 1] == '/' && d[at + 2 + name.size()] == '>' && std::memcmp(d + at + 2, name.data(), name.size()) == 0)
-      return at;
+    if (d[at + 2 + name.size()] == '>' && std::memcmp(d + at + 2, name.data(), name.size()) == 0) return at;
   }
   return std::string_view::npos;
 }
