@@ -73,33 +73,6 @@ __attribute__((target("avx2"))) size_t avx2_search_colons(const char* d, size_t 
 }
 #endif
 
-// Whether "xmlns" occurs in `s`. Sixteen places a step, where "xm" starts, each checked
-// whole: a search for it through memchr stopped at every 'x' of a fragment's names and
-// values, a call each.
-bool holds_xmlns(std::string_view s) {
-  constexpr std::string_view kXmlns = "xmlns";
-  const char* d = s.data();
-  const size_t n = s.size();
-  if (n < kXmlns.size()) return false;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i x = _mm_set1_epi8('x');
-  const __m128i m = _mm_set1_epi8('m');
-  for (; i + 17 <= n; i += 16) {  // the block's bytes and the one after it
-    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
-    for (auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at, x), _mm_cmpeq_epi8(next, m))));
-         hits != 0; hits &= hits - 1) {
-      const size_t start = i + static_cast<size_t>(__builtin_ctz(hits));
-      if (start + kXmlns.size() <= n && s.substr(start, kXmlns.size()) == kXmlns) return true;
-    }
-  }
-#endif
-  for (; i + kXmlns.size() <= n; ++i)
-    if (d[i] == 'x' && s.substr(i, kXmlns.size()) == kXmlns) return true;
-  return false;
-}
-
 }  // namespace
 
 bool fragment_may_use_bindings(std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
@@ -108,7 +81,7 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
     if (b.prefix.empty()) return true;
   // A declaration inside changes what is declared on a path, and its errors are the
   // full read's to report.
-  if (holds_xmlns(fragment)) return true;
+  if (fragment.find("xmlns") != std::string_view::npos) return true;
   // Each backward run stops at the previous ':', so the scan stays linear. Most runs
   // repeat the one before (the Word prefix), which is then not looked up again.
   std::string_view cleared;  // the last run found in no binding
