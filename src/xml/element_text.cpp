@@ -14,10 +14,9 @@ std::string read_element_text(Reader& reader, std::string_view qname) {
   settings.trim_text_end = false;
   std::string text;
   size_t depth = 1;
+  Event ev;  // each event is read into it, not into a result made for it
   for (bool done = false; !done;) {
-    auto next = reader.next();
-    if (!next) break;
-    const Event& ev = *next;
+    if (reader.next_into(ev) != nullptr) break;
     switch (ev.kind) {
       case EventKind::Start:
         if (ev.name == qname) ++depth;

@@ -181,8 +181,15 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     // The local name is what follows the first colon, found above.
     if (!keep_all && word && std::find(named.begin(), named.end(), attr.name.substr(colon + 1)) != named.end())
       return Ok{};
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
+    // Kept straight from the tag where the value reads as its bytes (nearly always): no
+    // string is made to be copied into the attribute's own.
+    std::string decoded;
+    std::string_view value = attr.value;
+    if (!attribute_decodes_as_itself(value)) {
+      TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(value));
+      value = decoded;
+    }
+    kept.push_back(ExtraAttribute{attr.name, value, word});
     return Ok{};
   }));
   // Declarations for the non-Word prefixes the kept attributes use, once each; hashed,

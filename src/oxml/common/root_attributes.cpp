@@ -2,6 +2,7 @@
 #include "oxml/common/root_attributes.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "core/utf8.h"
@@ -14,8 +15,58 @@
 
 namespace tavro::oxml {
 
-Result<RootAttributeList, xml::OxmlError> collect_root_declarations(std::string_view tag,
-                                                                   std::initializer_list<std::string_view> written) {
+namespace {
+
+// The lists of the last roots read on this thread, by the tag's bytes (and, for the
+// declarations, the prefixes left out): a producer begins each kind of part with the
+// same root in every document, thirty-odd declarations that each read walked, checked
+// and unescaped again. Both lists are functions of those alone; only lists read without
+// fault are kept. Per thread, at most kEntries tags of up to kMaxBytes with their lists.
+class RootListMemo {
+ public:
+  static constexpr size_t kEntries = 8;
+  static constexpr size_t kMaxBytes = size_t{16} << 10;
+
+  // `declarations`: the lists of collect_root_declarations, else of collect_root_attributes.
+  static RootListMemo& for_thread(bool declarations) {
+    static thread_local RootListMemo memos[2];
+    return memos[declarations ? 1 : 0];
+  }
+
+  const RootAttributeList* find(std::string_view tag, std::initializer_list<std::string_view> written) const {
+    for (const Entry& e : entries_)
+      if (e.kept && e.tag.size() == tag.size() && e.tag == tag && same_written(e, written)) return &e.list;
+    return nullptr;
+  }
+
+  void keep(std::string_view tag, std::initializer_list<std::string_view> written, const RootAttributeList& list) {
+    if (tag.size() > kMaxBytes) return;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    e.kept = true;
+    e.tag.assign(tag);
+    e.written.assign(written.begin(), written.end());
+    e.list = list;
+  }
+
+ private:
+  struct Entry {
+    bool kept = false;
+    std::string tag;
+    std::vector<std::string> written;
+    RootAttributeList list;
+  };
+
+  static bool same_written(const Entry& e, std::initializer_list<std::string_view> written) {
+    return std::equal(e.written.begin(), e.written.end(), written.begin(), written.end());
+  }
+
+  std::array<Entry, kEntries> entries_;
+  size_t next_ = 0;  // the entry replaced next
+};
+
+Result<RootAttributeList, xml::OxmlError> read_root_declarations(std::string_view tag,
+                                                                 std::initializer_list<std::string_view> written) {
   RootAttributeList out;
   xml::Attributes attrs(tag);
   for (;;) {
@@ -30,7 +81,7 @@ Result<RootAttributeList, xml::OxmlError> collect_root_declarations(std::string_
   }
 }
 
-Result<RootAttributeList, xml::OxmlError> collect_root_attributes(std::string_view tag) {
+Result<RootAttributeList, xml::OxmlError> read_root_attributes(std::string_view tag) {
   RootAttributeList out;
   xml::Attributes attrs(tag);
   for (;;) {
@@ -41,6 +92,25 @@ Result<RootAttributeList, xml::OxmlError> collect_root_attributes(std::string_vi
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a->value));
     out.emplace_back(std::string(a->name), std::move(value));
   }
+}
+
+}  // namespace
+
+Result<RootAttributeList, xml::OxmlError> collect_root_declarations(std::string_view tag,
+                                                                   std::initializer_list<std::string_view> written) {
+  RootListMemo& memo = RootListMemo::for_thread(true);
+  if (const RootAttributeList* kept = memo.find(tag, written)) return *kept;
+  TAVRO_ASSIGN_OR_RETURN(RootAttributeList out, read_root_declarations(tag, written));
+  memo.keep(tag, written, out);
+  return out;
+}
+
+Result<RootAttributeList, xml::OxmlError> collect_root_attributes(std::string_view tag) {
+  RootListMemo& memo = RootListMemo::for_thread(false);
+  if (const RootAttributeList* kept = memo.find(tag, {})) return *kept;
+  TAVRO_ASSIGN_OR_RETURN(RootAttributeList out, read_root_attributes(tag));
+  memo.keep(tag, {}, out);
+  return out;
 }
 
 void write_root_attributes(xml::Writer& writer, const RootAttributeList& declarations,

@@ -147,33 +147,29 @@ namespace {
 // names stays alive and unchanged (a scope copies a shared list before changing it).
 // Beside each scope is what the walk left in the tag memo (the tag's attributes, or
 // nothing for a tag past its limits), put back on a hit, so that the memo reads as after
-// a walk. Room for the roots of a few producers' parts (each kind of part has its own)
-// and, apart, for a body's few declaring tags, tags up to kMaxBytes: some tens of
-// kilobytes per thread as a rule, at most twice kEntries tags of kMaxBytes and the
-// parents' lists they keep.
+// a walk. Room for the roots of a few producers' parts (each kind of part has its own,
+// and one document's parts hold a dozen kinds: headers, footers and notes besides the
+// main ones) and, apart, for a body's few declaring tags, tags up to kMaxKeptTagBytes: some
+// tens of kilobytes per thread as a rule, at most kRootEntries and kInnerEntries tags of
+// kMaxKeptTagBytes and the parents' lists they keep.
+inline constexpr size_t kRootEntries = 48;
+inline constexpr size_t kInnerEntries = 16;
+
+inline constexpr size_t kMaxKeptTagBytes = size_t{16} << 10;
+
+struct KeptTagScope {
+  std::string bytes;
+  WordPrefixScope parent;
+  WordPrefixScope scope;
+  bool held = false;  // the memo held the tag after the walk
+  detail::TagAttributeMemo::Hit attributes;
+};
+
+template <size_t kEntries>
 class RootScopes {
  public:
-  static constexpr size_t kEntries = 16;
-  static constexpr size_t kMaxBytes = size_t{16} << 10;
-
-  struct Entry {
-    std::string bytes;
-    WordPrefixScope parent;
-    WordPrefixScope scope;
-    bool held = false;  // the memo held the tag after the walk
-    detail::TagAttributeMemo::Hit attributes;
-  };
-
-  // The thread's scopes of tags under an empty parent (the roots of parts), or of tags
-  // under another: kept apart, so that the declaring tags met in one document's body
-  // do not push out the roots that come back in the next.
-  static RootScopes& for_thread(const WordPrefixScope& parent) {
-    static thread_local RootScopes roots;
-    static thread_local RootScopes inner;
-    return parent.empty() ? roots : inner;
-  }
-  const Entry* find(std::string_view tag, const WordPrefixScope& parent) const {
-    for (const Entry& e : entries_)
+  const KeptTagScope* find(std::string_view tag, const WordPrefixScope& parent) const {
+    for (const KeptTagScope& e : entries_)
       if (e.bytes.size() == tag.size() && e.parent.shares_entries_with(parent) && e.bytes == tag) return &e;
     return nullptr;
   }
@@ -182,7 +178,7 @@ class RootScopes {
   void remember(std::string_view tag, const WordPrefixScope& parent, const WordPrefixScope& scope,
                 const detail::TagAttributeMemo& memo) {
     if (memo.is_off()) return;  // what the walk left in the memo is not known
-    Entry& e = entries_[next_];
+    KeptTagScope& e = entries_[next_];
     next_ = (next_ + 1) % kEntries;
     e.bytes.assign(tag);
     e.parent = parent;
@@ -193,12 +189,36 @@ class RootScopes {
   }
 
  private:
-  std::array<Entry, kEntries> entries_;
+  std::array<KeptTagScope, kEntries> entries_;
   size_t next_ = 0;
 };
 
+// The thread's scopes of tags under an empty parent (the roots of parts), and of tags
+// under another: kept apart, so that the declaring tags met in one document's body do
+// not push out the roots that come back in the next.
+struct ThreadTagScopes {
+  RootScopes<kRootEntries> roots;
+  RootScopes<kInnerEntries> inner;
+
+  static ThreadTagScopes& for_thread() {
+    static thread_local ThreadTagScopes scopes;
+    return scopes;
+  }
+  const KeptTagScope* find(std::string_view tag, const WordPrefixScope& parent) const {
+    return parent.empty() ? roots.find(tag, parent) : inner.find(tag, parent);
+  }
+  void remember(std::string_view tag, const WordPrefixScope& parent, const WordPrefixScope& scope,
+                const detail::TagAttributeMemo& memo) {
+    if (parent.empty()) {
+      roots.remember(tag, parent, scope, memo);
+    } else {
+      inner.remember(tag, parent, scope, memo);
+    }
+  }
+};
+
 // Leaves the memo as the walk of `tag` left it when `known` was remembered.
-void restore_walked_memo(detail::TagAttributeMemo& memo, std::string_view tag, const RootScopes::Entry& known) {
+void restore_walked_memo(detail::TagAttributeMemo& memo, std::string_view tag, const KeptTagScope& known) {
   if (memo.is_off()) return;
   if (!known.held) {
     memo.forget();  // what storing a tag too large for it does
@@ -214,9 +234,9 @@ void restore_walked_memo(detail::TagAttributeMemo& memo, std::string_view tag, c
 // The scope of a tag that may declare something, read by the exact walk.
 Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& memo, std::string_view tag,
                                                      const WordPrefixScope& parent) {
-  RootScopes* const roots = tag.size() <= RootScopes::kMaxBytes ? &RootScopes::for_thread(parent) : nullptr;
-  if (roots != nullptr) {
-    if (const RootScopes::Entry* known = roots->find(tag, parent)) {
+  ThreadTagScopes* const kept = tag.size() <= kMaxKeptTagBytes ? &ThreadTagScopes::for_thread() : nullptr;
+  if (kept != nullptr) {
+    if (const KeptTagScope* known = kept->find(tag, parent)) {
       restore_walked_memo(memo, tag, *known);
       return known->scope;
     }
@@ -230,7 +250,7 @@ Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& m
     scope.push_back(make_binding_record(d.prefix, d.uri()));
     if (d.uri() == kWordMainNamespace) scope.emplace_back(d.prefix);
   }
-  if (roots != nullptr) roots->remember(tag, parent, scope, memo);
+  if (kept != nullptr) kept->remember(tag, parent, scope, memo);
   return scope;
 }
 

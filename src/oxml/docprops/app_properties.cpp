@@ -40,8 +40,14 @@ xml::OxmlError unexpected(std::string_view local) {
 std::string_view app_property_element_name(AppPropertyField field) { return app_field_info(field).element; }
 
 std::optional<AppPropertyField> app_property_field_for_name(std::string_view local_name) {
-  for (size_t i = 0; i < kAppFields.size(); ++i)
-    if (kAppFields[i].element == local_name) return static_cast<AppPropertyField>(i);
+  // Told by the size and the first byte before the bytes are compared: every child of
+  // the part is looked up, and most names differ from most of the table there.
+  if (local_name.empty()) return std::nullopt;
+  for (size_t i = 0; i < kAppFields.size(); ++i) {
+    const std::string_view element = kAppFields[i].element;
+    if (element.size() == local_name.size() && element.front() == local_name.front() && element == local_name)
+      return static_cast<AppPropertyField>(i);
+  }
   return std::nullopt;
 }
 

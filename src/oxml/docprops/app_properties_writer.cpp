@@ -50,8 +50,9 @@ void write_app_property_element(xml::Writer& writer, const AppProperties& props,
 }
 
 std::string write_app_properties_part(const AppProperties& props) {
-  std::string out;
-  xml::Writer w(out);
+  // A writer of its own string gathers the part in its buffer and hands it over whole:
+  // one allocation, where a caller's string grew by doubling at each call.
+  xml::Writer w(xml::Indent{});
   detail::write_root_start(w, "Properties", kAppWrittenRoot, props.root_namespaces);
 
   std::bitset<kAppPropertyFieldCount> written;
@@ -69,7 +70,7 @@ std::string write_app_properties_part(const AppProperties& props) {
   for (size_t n = 0; n < kAppPropertyFieldCount; ++n)
     if (!written[n]) write_app_property_element(w, props, static_cast<AppPropertyField>(n));
   w.end("Properties");
-  return out;
+  return w.take();
 }
 
 }  // namespace tavro::oxml

@@ -36,9 +36,11 @@ std::optional<CorePropertyField> field_for_local_name(std::string_view local) {
 
 // The declarations of the source root that the written root adds to its own five
 // (a name among the five with another URI cannot be written twice; fragments that use
-// it get it themselves, see detail/written_scope.h).
-Result<void, xml::OxmlError> record_root_declarations(const xml::Event& root, CoreProperties& props,
-                                                       std::vector<NamespaceBinding>& source_scope) {
+// it get it themselves, see detail/written_scope.h). The walk checks every declaration
+// as the reading of the root's bindings would (names UTF-8, values decoded), so that
+// reading, needed only for the retained children, cannot fail after it and is made
+// only when there are some (see read_core_properties_part).
+Result<void, xml::OxmlError> record_root_declarations(const xml::Event& root, CoreProperties& props) {
   xml::Attributes attrs(root);
   TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
     if (!xml::is_namespace_declaration(a.name)) return Ok{};
@@ -50,7 +52,7 @@ Result<void, xml::OxmlError> record_root_declarations(const xml::Event& root, Co
     if (!fixed) props.root_namespaces.emplace_back(std::string(a.name), value);
     return Ok{};
   }));
-  return detail::apply_tag_declarations(root.content, source_scope);
+  return Ok{};
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
 
   std::bitset<kCorePropertyFieldCount> placed;  // fields with an entry in child_order
-  std::vector<NamespaceBinding> source_scope;  // the source root's declarations
+  std::string_view root_tag;  // the source root's, for its declarations
   size_t depth = 0;
   bool root_seen = false;
   bool root_closed = false;
@@ -111,7 +113,8 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
       }
       if (depth == 0 && !root_seen) {
         root_seen = true;
-        TAVRO_TRY(record_root_declarations(ev, props, source_scope));
+        TAVRO_TRY(record_root_declarations(ev, props));
+        root_tag = ev.content;
       } else if (in_root() && retained_start == kNone) {
         retained_start = ev.begin;
         retain({});  // placeholder, filled when the child closes
@@ -144,6 +147,10 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
         break;
       }
   }
+  // Most parts keep no child: the root's bindings are then not needed.
+  if (props.retained_children.empty()) return props;
+  std::vector<NamespaceBinding> source_scope;  // the source root's declarations
+  if (root_seen) TAVRO_TRY(detail::apply_tag_declarations(root_tag, source_scope));
   TAVRO_TRY(detail::complete_retained_fragments(props.retained_children, source_scope, kCoreRootNamespaces,
                                                 props.root_namespaces));
   return props;

@@ -31,8 +31,9 @@ void write_core_date_element(xml::Writer& writer, std::string_view name,
 }
 
 std::string write_core_properties_part(const CoreProperties& props) {
-  std::string out;
-  xml::Writer w(out, xml::Indent{' ', 2});
+  // A writer of its own string gathers the part in its buffer and hands it over whole:
+  // one allocation, where a caller's string grew by doubling at each call.
+  xml::Writer w(xml::Indent{' ', 2});
   detail::write_root_start(w, "cp:coreProperties", kCoreRootNamespaces, props.root_namespaces);
 
   std::bitset<kCorePropertyFieldCount> written;
@@ -64,7 +65,7 @@ std::string write_core_properties_part(const CoreProperties& props) {
   for (size_t n = 0; n < kCorePropertyFieldCount; ++n)
     if (!written[n]) write_field(static_cast<CorePropertyField>(n), /*from_source=*/false);
   w.end("cp:coreProperties");
-  return out;
+  return w.take();
 }
 
 }  // namespace tavro::oxml

@@ -10,8 +10,9 @@ namespace tavro::oxml {
 using detail::kCustomWrittenRoot;
 
 std::string write_custom_properties_part(const CustomProperties& props) {
-  std::string out;
-  xml::Writer w(out);
+  // A writer of its own string gathers the part in its buffer and hands it over whole:
+  // one allocation, where a caller's string grew by doubling at each call.
+  xml::Writer w(xml::Indent{});
   detail::write_root_start(w, "Properties", kCustomWrittenRoot, props.root_namespaces);
   for (const CustomProperty& p : props.properties) {
     w.begin_tag("property");
@@ -39,7 +40,7 @@ std::string write_custom_properties_part(const CustomProperties& props) {
     w.end("property");
   }
   w.end("Properties");
-  return out;
+  return w.take();
 }
 
 }  // namespace tavro::oxml

@@ -8,6 +8,8 @@
 // them; it is read straight from the part's reader, as its copy would read.
 #include "oxml/numbering/numbering.h"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -482,6 +484,61 @@ Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_attributes(
   return out;
 }
 
+// The root attributes of the last numbering roots read on this thread, by the tag's
+// bytes: a producer begins every numbering part with the same root, thirty-odd
+// declarations that each read walked, checked and decoded again, where the tag is too
+// long for the tag memo to hold its walk. What the walk gives is a function of the bytes
+// alone; only walks without fault are kept. Per thread, at most kEntries tags of up to
+// kMaxBytes with their lists.
+class NumberingRootMemo {
+ public:
+  static constexpr size_t kEntries = 4;
+  static constexpr size_t kMaxBytes = size_t{16} << 10;
+
+  struct Entry {
+    std::string tag;  // empty: not used yet
+    std::vector<NumberingAttribute> attributes;
+    RootDeclarations declared;
+  };
+
+  static NumberingRootMemo& for_thread() {
+    static thread_local NumberingRootMemo memo;
+    return memo;
+  }
+
+  const Entry* find(std::string_view tag) const {
+    for (const Entry& e : entries_)
+      if (!e.tag.empty() && e.tag.size() == tag.size() && e.tag == tag) return &e;
+    return nullptr;
+  }
+
+  void keep(std::string_view tag, const std::vector<NumberingAttribute>& attributes, RootDeclarations declared) {
+    if (tag.empty() || tag.size() > kMaxBytes) return;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    e.tag.assign(tag);
+    e.attributes = attributes;
+    e.declared = declared;
+  }
+
+ private:
+  std::array<Entry, kEntries> entries_;
+  size_t next_ = 0;  // the entry replaced next
+};
+
+// collect_attributes(tag, {}, {}, &declared) through the thread's memo.
+Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_root_attributes_remembered(
+    std::string_view tag, RootDeclarations& declared) {
+  NumberingRootMemo& memo = NumberingRootMemo::for_thread();
+  if (const NumberingRootMemo::Entry* kept = memo.find(tag)) {
+    declared = kept->declared;
+    return kept->attributes;
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NumberingAttribute> attributes, collect_attributes(tag, {}, {}, &declared));
+  memo.keep(tag, attributes, declared);
+  return attributes;
+}
+
 }  // namespace
 
 Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_unmodelled_attributes(
@@ -575,7 +632,7 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
       // attributes tells which of them the writer makes itself (a prefix is declared
       // once, by the attribute of exactly that name).
       RootDeclarations declared;
-      TAVRO_ASSIGN_OR_RETURN(numbering.extra_attributes, collect_attributes(ev.content, {}, {}, &declared));
+      TAVRO_ASSIGN_OR_RETURN(numbering.extra_attributes, collect_root_attributes_remembered(ev.content, declared));
       numbering.root_declares_w = declared.w;
       numbering.root_declares_r = declared.r;
       root_scope = std::move(scope);

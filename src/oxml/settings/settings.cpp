@@ -103,6 +103,11 @@ class MathPrMemo {
     std::string raw;        // the element as captured; empty: not used yet
     MathBindings bindings;  // the root's bindings it was read under
     CT_MathPr model;
+    bool verbatim = false;  // capturing `raw` copies it unchanged
+    // The last root scope whose recorded bindings were found to be `bindings`: a scope
+    // that shares its list has them too (a shared list does not change), so the roots
+    // alike of one producer, which share the thread's kept root scope, compare nothing.
+    mutable WordPrefixScope seen_scope;
   };
 
   static constexpr size_t kEntries = 16;
@@ -117,7 +122,7 @@ class MathPrMemo {
   // place: a hit needs no copy of the root's thirty-odd bindings.
   const CT_MathPr* find(std::string_view raw, const WordPrefixScope& scope) const {
     for (const Entry& e : entries_)
-      if (e.raw == raw && are_recorded_bindings(e.bindings, scope)) return &e.model;
+      if (e.raw == raw && has_bindings(e, scope)) return &e.model;
     return nullptr;
   }
 
@@ -127,9 +132,7 @@ class MathPrMemo {
   // capturing copies the entry unchanged.
   const Entry* find_at(std::string_view rest, const WordPrefixScope& scope) const {
     for (const Entry& e : entries_)
-      if (!e.raw.empty() && rest.substr(0, e.raw.size()) == e.raw && are_recorded_bindings(e.bindings, scope) &&
-          xml::capture_copies_verbatim(e.raw))
-        return &e;
+      if (e.verbatim && rest.substr(0, e.raw.size()) == e.raw && has_bindings(e, scope)) return &e;
     return nullptr;
   }
 
@@ -142,9 +145,19 @@ class MathPrMemo {
     e.raw.assign(raw);
     e.bindings = bindings;
     e.model = model;
+    e.verbatim = !e.raw.empty() && xml::capture_copies_verbatim(e.raw);
+    e.seen_scope = WordPrefixScope();
   }
 
  private:
+  // Whether the recorded bindings of `scope` are the entry's.
+  static bool has_bindings(const Entry& e, const WordPrefixScope& scope) {
+    if (!e.seen_scope.empty() && e.seen_scope.shares_entries_with(scope)) return true;
+    if (!are_recorded_bindings(e.bindings, scope)) return false;
+    e.seen_scope = scope;
+    return true;
+  }
+
   // Whether `bindings` are collect_recorded_bindings(scope).
   static bool are_recorded_bindings(const MathBindings& bindings, const WordPrefixScope& scope) {
     size_t i = 0;
@@ -384,8 +397,16 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
   if (once(SettingsChild::DefaultTabStop)) out.default_tab_stop = found.default_tab_stop;
   if (once(SettingsChild::CharacterSpacingControl)) out.character_spacing_control = found.character_spacing_control;
   out.source = std::string(bytes);
-  out.as_read = static_cast<const SettingsFields&>(out);
+  out.read_from_source = true;
   return out;
+}
+
+std::optional<SettingsFields> settings_as_read(const CT_Settings& settings) {
+  if (!settings.read_from_source || !settings.source) return std::nullopt;
+  // The source read without fault when the model was made, and reads alike every time.
+  Result<CT_Settings, xml::OxmlError> read = read_settings_part(*settings.source);
+  if (!read) return std::nullopt;
+  return static_cast<SettingsFields&&>(std::move(*read));
 }
 
 }  // namespace tavro::oxml

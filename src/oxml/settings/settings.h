@@ -5,9 +5,9 @@
 // is settings_writer.h.
 //
 // Everything the model does not type survives through `source`: the writer returns it
-// unchanged while the typed settings still equal `as_read`, and otherwise replaces only
-// the elements of the settings that changed. Invalid values are not errors: the setting
-// is absent from the model and its element stays in `source`.
+// unchanged while the typed settings still equal those it was read as, and otherwise
+// replaces only the elements of the settings that changed. Invalid values are not
+// errors: the setting is absent from the model and its element stays in `source`.
 //
 //   TAVRO_ASSIGN_OR_RETURN(CT_Settings settings, read_settings_part(bytes));
 //
@@ -98,11 +98,20 @@ struct SettingsFields {
 struct CT_Settings : SettingsFields {
   static constexpr std::string_view kXmlName = "w:settings";
 
-  std::optional<std::string> source;        // the part exactly as read
-  std::optional<SettingsFields> as_read;    // the typed settings when read
+  std::optional<std::string> source;  // the part exactly as read
+  // The reader made the model from `source`: the typed settings when read are those the
+  // source reads as (settings_as_read). They are read again when asked for rather than
+  // kept beside the fields: a copy of them (math properties and compatibility settings
+  // above all) cost every open as much as their reading, and only a save of an edited
+  // model asks.
+  bool read_from_source = false;
 
   friend bool operator==(const CT_Settings&, const CT_Settings&) = default;
 };
+
+// The typed settings of `settings` when it was read: those its source reads as, for a
+// model the reader made; none for a model made otherwise. Reads the source again.
+std::optional<SettingsFields> settings_as_read(const CT_Settings& settings);
 
 // The typed children of w:settings, as the reader and the writer tell them apart.
 enum class SettingsChild : uint8_t {

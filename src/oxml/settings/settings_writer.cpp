@@ -234,9 +234,8 @@ Result<std::array<bool, kSettingsChildKinds>, xml::OxmlError> kinds_present(std:
   }
 }
 
-Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
+Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s, const SettingsFields& then) {
   const SettingsFields& now = s;
-  const SettingsFields& then = *s.as_read;
   std::array<bool, kSettingsChildKinds> changed{}, done{};
   for (SettingsChild k : kWriteOrder) changed[static_cast<size_t>(k)] = kind_changed(now, then, k);
   // A setting the part has is written where it stands; only new ones are inserted.
@@ -337,9 +336,9 @@ Result<std::string, xml::OxmlError> serialize_theme_font_lang(const ThemeFontLan
 
 Result<std::string, xml::OxmlError> write_settings_part(const CT_Settings& settings) {
   if (settings.source) {
-    if (!settings.as_read || static_cast<const SettingsFields&>(settings) == *settings.as_read)
-      return *settings.source;
-    return splice_edits(settings);
+    const std::optional<SettingsFields> then = settings_as_read(settings);
+    if (!then || static_cast<const SettingsFields&>(settings) == *then) return *settings.source;
+    return splice_edits(settings, *then);
   }
   std::string out;
   xml::Writer w(out);

@@ -3,7 +3,7 @@
 // Tested by tests/cpp/oxml/settings/settings_writer_test.cpp.
 //
 // A model read from a part returns its `source` unchanged while its typed settings
-// equal `as_read`. When some were edited, the source is copied with only the elements
+// equal those it was read as (settings_as_read). When some were edited, the source is copied with only the elements
 // of the changed settings replaced: in place of their first occurrence, or, for a
 // setting the part did not have, before the first root child that follows it in the
 // schema order. w:compat and w:docVars keep their other children. A model without a

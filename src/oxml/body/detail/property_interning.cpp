@@ -78,15 +78,38 @@ size_t key_hash(std::string_view key) {
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
-// The first "</name>" of `input` at or after `from`, or npos: from '<' to '<', each
-// compared in place (no string made of the end tag).
+// The first "</" of `input` at or after `from`, or npos: sixteen places a step where
+// SSE2 is there. A property element is mostly tags, and a search for each '<' in turn
+// cost a call per tag.
+size_t find_end_tag_open(std::string_view input, size_t from) {
+  const char* d = input.data();
+  const size_t n = input.size();
+  size_t p = from;
+#if defined(__SSE2__)
+  const __m128i lts = _mm_set1_epi8('<');
+  const __m128i slashes = _mm_set1_epi8('/');
+  while (p + 17 <= n) {  // the block's bytes and the one after it
+    const __m128i lt = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p)), lts);
+    const __m128i slash = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p + 1)), slashes);
+    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lt, slash)));
+    if (m != 0) return p + static_cast<size_t>(__builtin_ctz(m));
+    p += 16;
+  }
+#endif
+  for (; p + 1 < n; ++p)
+    if (d[p] == '<' && d[p + 1] == '/') return p;
+  return std::string_view::npos;
+}
+
+// The first "</name>" of `input` at or after `from`, or npos: each end tag compared in
+// place (no string made of the end tag).
 size_t find_end_tag(std::string_view input, size_t from, std::string_view name) {
   const char* d = input.data();
   const size_t n = input.size();
-  for (size_t at = input.find('<', from); at != std::string_view::npos; at = input.find('<', at + 1)) {
+  for (size_t at = find_end_tag_open(input, from); at != std::string_view::npos;
+       at = find_end_tag_open(input, at + 2)) {
     if (n - at < name.size() + 3) return std::string_view::npos;
-    if (d[at + 1] == '/' && d[at + 2 + name.size()] == '>' && std::memcmp(d + at + 2, name.data(), name.size()) == 0)
-      return at;
+    if (d[at + 2 + name.size()] == '>' && std::memcmp(d + at + 2, name.data(), name.size()) == 0) return at;
   }
   return std::string_view::npos;
 }
@@ -116,8 +139,8 @@ InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& star
   // before the end tag is searched for and the bytes hashed. Its whole bytes matching
   // means the key matches too (the key is a prefix of them, found in the same bytes).
   if (const size_t last = last_[type];
-      last != 0 && matches(entries_[last - 1], rest, p.depth, p.settings, scope, bindings)) {
-    const Entry& e = entries_[last - 1];
+      last != 0 && matches(entry(last - 1), rest, p.depth, p.settings, scope, bindings)) {
+    const Entry& e = entry(last - 1);
     p.usable = true;
     p.key_size = e.key_size;
     p.hash = e.hash;
@@ -131,11 +154,9 @@ InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& star
   p.usable = true;
   p.key_size = close + start.name.size() + 3 - start.begin;
   p.hash = key_hash(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
-  const auto head = heads_.find(p.hash);
-  if (head == heads_.end()) return p;
-  for (size_t i = head->second; i != 0; i = entries_[i - 1].next) {
-    const Entry& e = entries_[i - 1];
-    if (e.type != type || e.key_size != p.key_size) continue;
+  for (size_t i = bucket(p.hash); i != 0; i = entry(i - 1).next) {
+    const Entry& e = entry(i - 1);
+    if (e.hash != p.hash || e.type != type || e.key_size != p.key_size) continue;
     if (!matches(e, rest, p.depth, p.settings, scope, bindings)) continue;
     last_[type] = i;
     p.found = &e.value;
@@ -170,8 +191,8 @@ void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, 
   bytes_ += cost;
   if (!last_bindings_ || *last_bindings_ != bindings)
     last_bindings_ = std::make_shared<const std::vector<NamespaceBinding>>(bindings);
-  Entry e;
-  e.bytes.assign(reader.input().substr(probe.begin, end - probe.begin));
+  Entry& e = add_entry();
+  e.bytes = keep_bytes(reader.input().substr(probe.begin, end - probe.begin));
   e.markup = count_markup(e.bytes);
   e.key_size = probe.key_size;
   e.type = value.index();
@@ -182,11 +203,48 @@ void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, 
   e.after = reader.settings();
   e.value = std::move(value);
   e.hash = probe.hash;
-  size_t& head = heads_[probe.hash];
+  // As many buckets as entries at least: past that the chains are rebuilt in twice as
+  // many, newest first in each as before.
+  if (count_ > buckets_.size()) {
+    buckets_.assign(std::max<size_t>(64, buckets_.size() * 2), 0);
+    for (size_t i = 0; i + 1 < count_; ++i) {
+      Entry& older = entry(i);
+      size_t& head = bucket(older.hash);
+      older.next = head;
+      head = i + 1;
+    }
+  }
+  size_t& head = bucket(e.hash);
   e.next = head;
-  entries_.push_back(std::move(e));
-  head = entries_.size();
-  last_[entries_.back().type] = head;
+  head = count_;
+  last_[e.type] = count_;
+}
+
+InternTable::Entry& InternTable::add_entry() {
+  size_t chunk, at;
+  chunk_of(count_, chunk, at);
+  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<Entry[]>(kFirstChunk << chunk));
+  ++count_;
+  return chunks_[chunk][at];
+}
+
+std::string_view InternTable::keep_bytes(std::string_view bytes) {
+  // Blocks of 4 KiB, then twice the last up to 64 KiB, or the element's size when it is
+  // larger: a part's elements take a few blocks, not an allocation each.
+  constexpr size_t kFirstBlock = size_t{4} << 10;
+  constexpr size_t kLargestBlock = size_t{64} << 10;
+  if (bytes.size() > block_left_) {
+    const size_t grown = blocks_.size() >= 4 ? kLargestBlock : kFirstBlock << blocks_.size();
+    const size_t size = std::max(grown, bytes.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    block_at_ = blocks_.back().get();
+    block_left_ = size;
+  }
+  char* const kept = block_at_;
+  std::memcpy(kept, bytes.data(), bytes.size());
+  block_at_ += bytes.size();
+  block_left_ -= bytes.size();
+  return {kept, bytes.size()};
 }
 
 }  // namespace tavro::oxml::detail

@@ -36,13 +36,13 @@
 #define TAVRO_OXML_BODY_DETAIL_PROPERTY_INTERNING_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -98,7 +98,7 @@ class InternTable {
 
  private:
   struct Entry {
-    std::string bytes;  // the element, whole, as in the input
+    std::string_view bytes;  // the element, whole, as in the input: held in the table's blocks
     size_t key_size = 0;
     size_t type = 0;
     size_t depth = 0;   // the reader's depth at its start tag
@@ -108,7 +108,7 @@ class InternTable {
     xml::ReaderSettings before;
     xml::ReaderSettings after;
     InternedBox value;
-    size_t next = 0;  // the next entry of the same hash, plus one; 0 ends the chain
+    size_t next = 0;  // the next entry of the same bucket, plus one; 0 ends the chain
     size_t hash = 0;  // its key's, as probe computes it
   };
 
@@ -116,9 +116,36 @@ class InternTable {
   static bool matches(const Entry& e, std::string_view rest, size_t depth, const xml::ReaderSettings& settings,
                       const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings);
 
-  std::vector<Entry> entries_;
+  // Entry `i` (from 0). Entries live in chunks of 16, 32, 64, ... that never move, so
+  // that remembering one moves none of those before it (a list that doubled moved each
+  // entry about twice).
+  static constexpr size_t kFirstChunk = 16;
+  static void chunk_of(size_t i, size_t& chunk, size_t& at) {
+    chunk = static_cast<size_t>(std::bit_width(i / kFirstChunk + 1)) - 1;
+    at = i - kFirstChunk * ((size_t{1} << chunk) - 1);
+  }
+  const Entry& entry(size_t i) const {
+    size_t chunk, at;
+    chunk_of(i, chunk, at);
+    return chunks_[chunk][at];
+  }
+  Entry& entry(size_t i) { return const_cast<Entry&>(std::as_const(*this).entry(i)); }
+  Entry& add_entry();
+  // A copy of `bytes` in the table's blocks, which live as long as the table.
+  std::string_view keep_bytes(std::string_view bytes);
+  // The chain of `hash`: its first entry, plus one.
+  size_t& bucket(size_t hash) { return buckets_[hash & (buckets_.size() - 1)]; }
+  size_t bucket(size_t hash) const { return buckets_.empty() ? 0 : buckets_[hash & (buckets_.size() - 1)]; }
+
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  size_t count_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;  // the entries' bytes
+  char* block_at_ = nullptr;                     // the free room of the last block
+  size_t block_left_ = 0;
   size_t bytes_ = 0;  // held so far, as kMaxInternedBytes counts them
-  std::unordered_map<size_t, size_t> heads_;  // hash -> first entry of its chain, plus one
+  // By hash, the chains of entries: as many buckets as entries or more, a power of two;
+  // each holds its first entry plus one (0: none).
+  std::vector<size_t> buckets_;
   std::shared_ptr<const std::vector<NamespaceBinding>> last_bindings_;  // shared by entries alike
   // Per type, the entry found or remembered last, plus one (0: none yet).
   mutable std::array<size_t, std::variant_size_v<InternedBox>> last_{};

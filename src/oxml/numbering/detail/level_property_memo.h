@@ -34,7 +34,8 @@
 #define TAVRO_OXML_NUMBERING_DETAIL_LEVEL_PROPERTY_MEMO_H_
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,7 +100,7 @@ class LevelPropertyMemo {
     const auto [first, last] = levels_.equal_range(element);
     for (auto it = first; it != last; ++it) {
       KeptLevel& kept = it->second;
-      if (kept.depth != depth || kept.before != settings || !(kept.scope == scope)) continue;
+      if (kept.depth != depth || kept.before != settings || !same_scope(kept.scope, scope)) continue;
       if (!kept.scope.shares_entries_with(scope)) kept.scope = scope;
       return &kept;
     }
@@ -113,10 +114,40 @@ class LevelPropertyMemo {
   }
 
  private:
+  // Eight bytes a step, each mixed in by a multiply: the hash only picks the candidates,
+  // which are compared whole, and levels are hundreds of bytes, where the library's
+  // string hash cost as much as the rest of a look-up.
   struct BytesHash {
     using is_transparent = void;
-    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    size_t operator()(std::string_view bytes) const {
+      constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+      uint64_t h = bytes.size() * kMul;
+      const char* p = bytes.data();
+      size_t left = bytes.size();
+      for (; left >= 8; p += 8, left -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+      }
+      uint64_t tail = 0;
+      std::memcpy(&tail, p, left);
+      h = (h ^ tail) * kMul;
+      return static_cast<size_t>(h ^ (h >> 32));
+    }
   };
+  // Whether two scopes are equal, the last two lists found equal remembered: the levels
+  // kept from one part share that part's list, and the next part's levels, read in a
+  // list equal to it but of their own, would each compare every entry again.
+  bool same_scope(const WordPrefixScope& kept, const WordPrefixScope& scope) {
+    if (kept.shares_entries_with(scope)) return true;
+    if (kept.shares_entries_with(equal_kept_) && scope.shares_entries_with(equal_seen_)) return true;
+    if (!(kept == scope)) return false;
+    equal_kept_ = kept;
+    equal_seen_ = scope;
+    return true;
+  }
+
   template <class T>
   using Table = std::unordered_multimap<std::string, LevelPropertyBoxes<T>, BytesHash, std::equal_to<>>;
 
@@ -145,6 +176,9 @@ class LevelPropertyMemo {
   Table<CT_RPr> run_;
   std::unordered_multimap<std::string, KeptLevel, BytesHash, std::equal_to<>> levels_;  // by the level's bytes
   size_t bytes_ = 0;
+  // Two lists found equal last (see same_scope); held, so that neither changes.
+  WordPrefixScope equal_kept_;
+  WordPrefixScope equal_seen_;
 };
 
 template <>

@@ -34,9 +34,9 @@ TEST(SettingsCorpus, EveryPartWritesBackAndTakesAnEdit) {
     auto back = read_settings_part(*edited);
     ASSERT_TRUE(back.ok()) << back.error().to_string();
     EXPECT_TRUE(static_cast<const SettingsFields&>(*back) == static_cast<const SettingsFields&>(*model));
-    if (model->as_read->default_tab_stop) {
+    if (settings_as_read(*model)->default_tab_stop) {
       // Undoing the edit gives a part that holds what the source held.
-      back->default_tab_stop = model->as_read->default_tab_stop;
+      back->default_tab_stop = settings_as_read(*model)->default_tab_stop;
       auto undone = write_settings_part(*back);
       ASSERT_TRUE(undone.ok());
       EXPECT_TRUE(tavro::testing::xml_tree_dump(*undone) == tavro::testing::xml_tree_dump(e.data));

@@ -32,6 +32,23 @@ TEST(SettingsReader, EmptyRootKeepsSource) {
   EXPECT_EQ(s->source, bytes);
 }
 
+// What a model was read as stays what its source reads as, whatever is edited since;
+// a model made otherwise was read as nothing.
+TEST(SettingsReader, AsReadIsWhatTheSourceReadsAs) {
+  CT_Settings s = read(
+      "<w:defaultTabStop w:val=\"720\"/><w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+      "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>"
+      "<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>");
+  const SettingsFields fields = s;
+  ASSERT_TRUE(settings_as_read(s));
+  EXPECT_EQ(*settings_as_read(s), fields);
+  s.default_tab_stop = 360;
+  s.compat_settings.clear();
+  s.math_properties.reset();
+  EXPECT_EQ(*settings_as_read(s), fields);
+  EXPECT_FALSE(settings_as_read(CT_Settings{}));
+}
+
 TEST(SettingsReader, RootErrors) {
   for (std::string_view bytes : {std::string_view(""), std::string_view("<x:settings xmlns:x=\"urn:x\"/>"),
                                  std::string_view("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>")}) {
