@@ -869,63 +869,98 @@ class OverrideMemo {
   // box met again is the one recorded. At most kMaxSharedRecords are held; past that,
   // each override has its own.
   //
-  // With the record comes the last override read as it: its bytes in the part and the
-  // text kept for them. Overrides that repeat one another byte for byte read as the
+  // With the record come the last few overrides read as it: their bytes in the part and
+  // the texts kept for them. Overrides that repeat one another byte for byte read as the
   // same boxes, and their text (a function of those bytes and of the bindings, which
   // are the same for all the overrides read here until forget_texts) is then shared
   // instead of copied and looked over again; the bytes are compared only with those of
-  // an override that read as the same boxes.
+  // overrides that read as the same boxes. The records sit in one table, found by their
+  // boxes, rather than in a node each.
+  static constexpr size_t kTextsPerRecord = 4;
   struct Reading {
+    struct Text {
+      std::string_view bytes;  // of an override read as `content`; empty: none
+      KeptText text;           // the text kept for `bytes`
+    };
+    const CT_PPr* paragraph = nullptr;  // the boxes of `content`
+    const CT_TblPr* table = nullptr;
+    const CT_TcPr* cell = nullptr;
     std::shared_ptr<const TableStyleOverrideContent> content;
-    std::string_view bytes;  // of the last override read as `content`; empty: none
-    KeptText text;           // the text kept for `bytes`
-    uint32_t epoch = 0;      // the bindings `text` was completed with
+    std::array<Text, kTextsPerRecord> texts{};
+    uint32_t next_text = 0;  // where the next text goes
+    uint32_t epoch = 0;      // the bindings the texts were completed with
   };
   static constexpr size_t kMaxSharedRecords = size_t{1} << 14;
+  // The record, valid until the next call.
   Reading& share(TableStyleOverrideContent content) {
     const TableStyleOverrideContent& read = content;  // const: a non-const look unshares a box
-    const Boxes boxes{read.paragraph_properties.operator->(), read.table_properties.operator->(),
-                      read.cell_properties.operator->()};
+    const CT_PPr* paragraph = read.paragraph_properties.operator->();
+    const CT_TblPr* table = read.table_properties.operator->();
+    const CT_TcPr* cell = read.cell_properties.operator->();
+    size_t i = 0;
+    if (!slots_.empty()) {
+      for (i = slot_of(paragraph, table, cell);; i = (i + 1) & (slots_.size() - 1)) {
+        const uint32_t at = slots_[i];
+        if (at == 0) break;
+        Reading& r = records_[at - 1];
+        if (r.paragraph == paragraph && r.table == table && r.cell == cell) return r;
+      }
+    }
     if (records_.size() >= kMaxSharedRecords) {
-      const auto it = records_.find(boxes);
-      if (it != records_.end()) return it->second;
-      unshared_ = Reading{std::make_shared<const TableStyleOverrideContent>(std::move(content)), {}, {}, epoch_};
+      unshared_ = Reading{paragraph, table, cell, std::make_shared<const TableStyleOverrideContent>(std::move(content))};
+      unshared_.epoch = epoch_;
       return unshared_;
     }
-    auto [it, fresh] = records_.try_emplace(boxes);
-    if (fresh) it->second.content = std::make_shared<const TableStyleOverrideContent>(std::move(content));
-    return it->second;
+    if (2 * (records_.size() + 1) > slots_.size()) {
+      grow();
+      i = slot_of(paragraph, table, cell);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+    }
+    records_.push_back(Reading{paragraph, table, cell, std::make_shared<const TableStyleOverrideContent>(std::move(content))});
+    records_.back().epoch = epoch_;
+    slots_[i] = static_cast<uint32_t>(records_.size());
+    return records_.back();
   }
-  // The text kept for `bytes`, when the last override read as `r` had the same bytes.
+  // The text kept for `bytes`, when one of the last overrides read as `r` had the same bytes.
   const KeptText* known_text(const Reading& r, std::string_view bytes) const {
-    if (r.epoch != epoch_ || r.bytes.empty() || r.bytes.size() != bytes.size()) return nullptr;
-    return std::memcmp(r.bytes.data(), bytes.data(), bytes.size()) == 0 ? &r.text : nullptr;
+    if (r.epoch != epoch_) return nullptr;
+    for (const Reading::Text& t : r.texts)
+      if (!t.bytes.empty() && t.bytes.size() == bytes.size() && std::memcmp(t.bytes.data(), bytes.data(), bytes.size()) == 0)
+        return &t.text;
+    return nullptr;
   }
   void keep_text(Reading& r, std::string_view bytes, const KeptText& text) {
-    r.bytes = bytes;
-    r.text = text;
-    r.epoch = epoch_;
+    if (r.epoch != epoch_) {
+      r.texts = {};
+      r.next_text = 0;
+      r.epoch = epoch_;
+    }
+    r.texts[r.next_text] = Reading::Text{bytes, text};
+    r.next_text = (r.next_text + 1) % kTextsPerRecord;
   }
   // The overrides after this are completed with other bindings.
   void forget_texts() { ++epoch_; }
 
  private:
-  struct Boxes {
-    const CT_PPr* paragraph = nullptr;
-    const CT_TblPr* table = nullptr;
-    const CT_TcPr* cell = nullptr;
-    bool operator==(const Boxes&) const = default;
-  };
-  struct BoxesHash {
-    size_t operator()(const Boxes& b) const {
-      const auto at = [](const void* p) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(p)); };
-      return at(b.paragraph) * 0x9E3779B97F4A7C15ull ^ at(b.table) * 0xC2B2AE3D27D4EB4Full ^ at(b.cell);
+  size_t slot_of(const void* paragraph, const void* table, const void* cell) const {
+    const auto at = [](const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); };
+    const uint64_t h = at(paragraph) * 0x9E3779B97F4A7C15ull ^ at(table) * 0xC2B2AE3D27D4EB4Full ^ at(cell) * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+  }
+  void grow() {
+    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+    for (size_t e = 0; e < records_.size(); ++e) {
+      size_t i = slot_of(records_[e].paragraph, records_[e].table, records_[e].cell);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = static_cast<uint32_t>(e + 1);
     }
-  };
+  }
+
   std::unordered_map<std::string, std::shared_ptr<const TableStyleOverrideContent>> contents_;
   size_t bytes_ = 0;
-  std::unordered_map<Boxes, Reading, BoxesHash> records_;
-  Reading unshared_;  // the record of an override past kMaxSharedRecords
+  std::vector<Reading> records_;  // each holds its boxes, by `content`
+  std::vector<uint32_t> slots_;   // open addressing: an index into records_ plus one, 0 free
+  Reading unshared_;              // the record of an override past kMaxSharedRecords
   uint32_t epoch_ = 0;
 
 };
