@@ -994,7 +994,13 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_override_content_in_place
     }
     if (!ev.is_start()) continue;
     const WordPrefixScope& outer = declared.empty() ? scope : declared.back().scope;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, outer));
+    // A tag that is its name alone (w:pPr, w:tcPr, ...) declares nothing and cannot fail.
+    WordPrefixScope inner;
+    if (detail::names_no_attribute(ev.content, ev.name.size())) {
+      inner = outer;
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(inner, extend_namespace_scope(ev.content, outer));
+    }
     if (is_word_qname(ev.name, "pPr", inner)) {
       TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, read_style_paragraph_properties(reader, ev, outer));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
@@ -1178,7 +1184,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     const WordPrefixScope& child = inherits ? scope : own_scope;
     const uint8_t rank = style_child_rank(ev.name, child);
     const detail::StyleScalar* const scalar = detail::find_style_scalar(rank);
-    if (inherits && !plain_child.plain && (scalar == nullptr || ev.is_start()))
+    // (A tag that is its name alone, as w:pPr and w:rPr are, has nothing to check.)
+    if (inherits && !plain_child.plain && (scalar == nullptr || ev.is_start()) &&
+        !detail::names_no_attribute(ev.content, ev.name.size()))
       TAVRO_TRY(extend_namespace_scope(ev.content, scope));
     const StyleChildPosition here{next_position++};
     const auto retain = [&](std::string raw) { s.retained_children.push_back({rank, std::move(raw), here}); };

@@ -25,8 +25,10 @@
 // and w:tblPr are read a second time from their own copy. Within one part, property
 // elements written alike (the same bytes in the same scope) are read once and share
 // their record (oxml/body/detail/property_interning.h), and so do overrides whose kept
-// text is the same. A part of a few hundred kilobytes is read in pieces on several
-// threads (read_styles_part_in_pieces), to the same model. The model owns all its bytes.
+// text is the same; the texts kept of elements written alike are then one shared block
+// (KeptText) rather than copies. A part of a few hundred kilobytes is read in pieces on
+// several threads (read_styles_part_in_pieces), to the same model. The model owns all
+// its bytes.
 #ifndef TAVRO_OXML_STYLES_STYLES_H_
 #define TAVRO_OXML_STYLES_STYLES_H_
 
