@@ -20,6 +20,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -308,6 +309,7 @@ Result<void, xml::OxmlError> check_fixed_namespaces(std::string_view tag, const 
 // What a style's reading needs of the scope around it, worked out once for the styles
 // whose tags declare nothing (all of them, as a rule) instead of once a style.
 class OverrideMemo;
+class KeptTextMemo;
 
 struct StyleParent {
   const WordPrefixScope* scope = nullptr;  // the scope these facts are for
@@ -315,6 +317,8 @@ struct StyleParent {
   bool fixed_ok = false;                    // no record of *scope rebinds w or r
   bool writer_words = false;                // w is *scope's only Word prefix, as for the writer
   OverrideMemo* overrides = nullptr;        // the part's, whatever the scope
+  KeptTextMemo* kept_texts = nullptr;       // for the styles read with `bindings`
+  bool w_unbound = false;                   // no binding is for w or the empty prefix
 };
 
 // Whether w is the only Word prefix of `scope`, as it is of the writer's.
@@ -547,14 +551,14 @@ TextRun scan_text_run(const char* d, size_t i, size_t n) {
 // in the capture as it stands. Where the capture may differ otherwise (a blank before
 // a tag's '>', text that begins or ends with a blank, a reference, a comment, CDATA, a
 // processing instruction), or the span does not end in a tag, gives none.
-std::optional<std::string> copy_without_layout(std::string_view span) {
+// Written into `out`, room for the span's size: the copy is the span with some runs of
+// blanks left out. Gives the bytes written.
+std::optional<size_t> copy_without_layout_into(std::string_view span, char* out) {
   const char* d = span.data();
   const size_t n = span.size();
-  // Written in place: the copy is the span with some runs of blanks left out.
-  std::string out(n, '\0');
   size_t written = 0;
   const auto keep = [&](size_t from, size_t to) {
-    std::memcpy(out.data() + written, d + from, to - from);
+    std::memcpy(out + written, d + from, to - from);
     written += to - from;
   };
   size_t kept_from = 0;  // the bytes from here to `i` are still to be kept
@@ -580,7 +584,13 @@ std::optional<std::string> copy_without_layout(std::string_view span) {
     i = j;
   }
   keep(kept_from, n);
-  out.resize(written);
+  return written;
+}
+std::optional<std::string> copy_without_layout(std::string_view span) {
+  std::string out(span.size(), '\0');
+  const std::optional<size_t> written = copy_without_layout_into(span, out.data());
+  if (!written) return std::nullopt;
+  out.resize(*written);
   return out;
 }
 
@@ -596,6 +606,19 @@ Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader,
     if (std::optional<std::string> copy = copy_without_layout(span)) return std::move(*copy);
   }
   return xml::capture_element_again(span, reader.settings());
+}
+// The same text as a KeptText, made in its block where it can be.
+Result<KeptText, xml::OxmlError> copy_read_text(const xml::Reader& reader, size_t begin) {
+  const std::string_view span = reader.input().substr(begin, reader.offset() - begin);
+  if (capture_is_verbatim(span)) return KeptText(span);
+  const xml::ReaderSettings& settings = reader.settings();
+  if (settings.trim_text_start && settings.trim_text_end && !settings.expand_empty_elements) {
+    std::optional<KeptText> copy =
+        KeptText::build(span.size(), [&](char* out) { return copy_without_layout_into(span, out); });
+    if (copy) return std::move(*copy);
+  }
+  TAVRO_ASSIGN_OR_RETURN(const std::string again, xml::capture_element_again(span, reader.settings()));
+  return KeptText(again);
 }
 
 // Walks the reader through the element whose start tag `start` it has just delivered as
@@ -659,19 +682,106 @@ Result<std::string, xml::OxmlError> retain_from_part(xml::Reader& reader, const 
 // one of the caller's, rather than handed back: two strings moved out of a result and
 // again into the caller's cost about a tenth of making them.
 struct KeptPropertyText {
-  std::string raw;        // the element as captured
+  KeptText raw;           // the element as captured
   std::string completed;  // set only when completion changed it
   bool unchanged = true;  // completion leaves `raw` as it is
-  std::string take_completed() { return unchanged ? std::move(raw) : std::move(completed); }
+  KeptText take_completed() { return unchanged ? std::move(raw) : KeptText(completed); }
+  std::string take_completed_string() { return unchanged ? std::string(raw.view()) : std::move(completed); }
 };
 Result<void, xml::OxmlError> read_kept_property_text(const xml::Reader& reader, size_t begin,
                                                      const std::vector<NamespaceBinding>& bindings,
                                                      KeptPropertyText& t) {
-  TAVRO_ASSIGN_OR_RETURN(t.raw, copy_read_element(reader, begin));
+  TAVRO_ASSIGN_OR_RETURN(t.raw, copy_read_text(reader, begin));
   if (fragment_may_use_bindings(t.raw, bindings)) {
     TAVRO_ASSIGN_OR_RETURN(t.completed, analyze_fragment_namespaces(t.raw, bindings));
-    t.unchanged = t.completed == t.raw;
+    t.unchanged = t.completed == t.raw.view();
   }
+  return Ok{};
+}
+
+// The kept texts of a style's w:pPr, w:rPr and w:tblPr read so far in one reading of
+// the part, by the box their properties were interned as, for the styles under the
+// root's scope (whose texts are completed with the root's bindings). A box met again
+// is property interning's record of an element with the very same bytes, read in the
+// same scope with the same reader settings: its text, a function of those bytes, those
+// settings and the bindings, is the one kept before, and is shared instead of copied
+// and looked over again. The entries hold their boxes, so a box's address is never
+// that of another box meanwhile. Only texts that completion left as they were are held.
+class KeptTextMemo {
+ public:
+  static constexpr size_t kMaxEntries = size_t{1} << 14;
+
+  template <class Properties>
+  const KeptText* find(const BoxedOptional<Properties>& box) const {
+    const void* key = key_of(box);
+    if (key == nullptr || slots_.empty()) return nullptr;
+    for (size_t i = slot_of(key);; i = (i + 1) & (slots_.size() - 1)) {
+      const uint32_t at = slots_[i];
+      if (at == 0) return nullptr;
+      if (entries_[at - 1].key == key) return &entries_[at - 1].text;
+    }
+  }
+
+  void clear() {
+    entries_.clear();
+    slots_.clear();
+  }
+
+  template <class Properties>
+  void remember(const BoxedOptional<Properties>& box, const KeptText& text) {
+    const void* key = key_of(box);
+    if (key == nullptr || entries_.size() >= kMaxEntries) return;
+    if (2 * (entries_.size() + 1) > slots_.size()) grow();
+    size_t i = slot_of(key);
+    while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+    entries_.push_back(Entry{key, text, Held(box)});
+    slots_[i] = static_cast<uint32_t>(entries_.size());
+  }
+
+ private:
+  using Held = std::variant<BoxedOptional<CT_PPr>, BoxedOptional<CT_RPr>, BoxedOptional<CT_TblPr>>;
+  struct Entry {
+    const void* key;
+    KeptText text;
+    Held box;  // keeps the key's box alive
+  };
+
+  template <class Properties>
+  static const void* key_of(const BoxedOptional<Properties>& box) {
+    return box ? static_cast<const void*>(std::as_const(box).operator->()) : nullptr;  // const: no unsharing
+  }
+  size_t slot_of(const void* key) const {
+    const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+  }
+  void grow() {
+    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+    for (size_t e = 0; e < entries_.size(); ++e) {
+      size_t i = slot_of(entries_[e].key);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = static_cast<uint32_t>(e + 1);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;  // open addressing: an index into entries_ plus one, 0 free
+};
+
+// A style property container's kept text: the one held for its box, or read and then
+// held. `memo` is null where the style's texts are completed with bindings of its own.
+template <class Properties>
+Result<void, xml::OxmlError> kept_property_text(const xml::Reader& reader, size_t begin,
+                                                const std::vector<NamespaceBinding>& bindings,
+                                                const BoxedOptional<Properties>& box, KeptTextMemo* memo,
+                                                KeptPropertyText& t) {
+  if (memo != nullptr) {
+    if (const KeptText* known = memo->find(box)) {
+      t.raw = *known;
+      return Ok{};
+    }
+  }
+  TAVRO_TRY(read_kept_property_text(reader, begin, bindings, t));
+  if (memo != nullptr && t.unchanged) memo->remember(box, t.raw);
   return Ok{};
 }
 
@@ -703,11 +813,11 @@ Result<BoxedOptional<CT_PPr>, xml::OxmlError> read_style_paragraph_properties(xm
 // element first, then those of completing its text, then the first fault of the reading.
 struct StyleTableProperties {
   BoxedOptional<CT_TblPr> properties;
-  std::string text;  // completed with the bindings given
+  KeptText text;  // completed with the bindings given
 };
 Result<StyleTableProperties, xml::OxmlError> read_style_table_properties(
     xml::Reader& reader, const xml::Event& start, const WordPrefixScope& scope,
-    const std::vector<NamespaceBinding>& bindings) {
+    const std::vector<NamespaceBinding>& bindings, KeptTextMemo* memo) {
   const size_t depth = reader.depth();
   Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read = detail::read_interned_into<CT_TblPr>(
       reader, start, scope, {}, [&](CT_TblPr& tblpr) { return read_table_properties_into(tblpr, reader, scope, {}); });
@@ -718,7 +828,7 @@ Result<StyleTableProperties, xml::OxmlError> read_style_table_properties(
     return Err(std::move(read).error());
   }
   KeptPropertyText text;
-  TAVRO_TRY(read_kept_property_text(reader, start.begin, bindings, text));
+  TAVRO_TRY(kept_property_text(reader, start.begin, bindings, *read, memo, text));
   return StyleTableProperties{std::move(*read), text.take_completed()};
 }
 
@@ -758,37 +868,100 @@ class OverrideMemo {
   // written alike, without hashing their text. The records held keep their boxes, so a
   // box met again is the one recorded. At most kMaxSharedRecords are held; past that,
   // each override has its own.
-  static constexpr size_t kMaxSharedRecords = size_t{1} << 14;
-  std::shared_ptr<const TableStyleOverrideContent> share(TableStyleOverrideContent content) {
-    const TableStyleOverrideContent& read = content;  // const: a non-const look unshares a box
-    const Boxes boxes{read.paragraph_properties.operator->(), read.table_properties.operator->(),
-                      read.cell_properties.operator->()};
-    if (records_.size() >= kMaxSharedRecords) {
-      const auto it = records_.find(boxes);
-      if (it != records_.end()) return it->second;
-      return std::make_shared<const TableStyleOverrideContent>(std::move(content));
-    }
-    auto [it, fresh] = records_.try_emplace(boxes);
-    if (fresh) it->second = std::make_shared<const TableStyleOverrideContent>(std::move(content));
-    return it->second;
-  }
-
- private:
-  struct Boxes {
-    const CT_PPr* paragraph = nullptr;
+  //
+  // With the record come the last few overrides read as it: their bytes in the part and
+  // the texts kept for them. Overrides that repeat one another byte for byte read as the
+  // same boxes, and their text (a function of those bytes and of the bindings, which
+  // are the same for all the overrides read here until forget_texts) is then shared
+  // instead of copied and looked over again; the bytes are compared only with those of
+  // overrides that read as the same boxes. The records sit in one table, found by their
+  // boxes, rather than in a node each.
+  static constexpr size_t kTextsPerRecord = 4;
+  struct Reading {
+    struct Text {
+      std::string_view bytes;  // of an override read as `content`; empty: none
+      KeptText text;           // the text kept for `bytes`
+    };
+    const CT_PPr* paragraph = nullptr;  // the boxes of `content`
     const CT_TblPr* table = nullptr;
     const CT_TcPr* cell = nullptr;
-    bool operator==(const Boxes&) const = default;
+    std::shared_ptr<const TableStyleOverrideContent> content;
+    std::array<Text, kTextsPerRecord> texts{};
+    uint32_t next_text = 0;  // where the next text goes
+    uint32_t epoch = 0;      // the bindings the texts were completed with
   };
-  struct BoxesHash {
-    size_t operator()(const Boxes& b) const {
-      const auto at = [](const void* p) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(p)); };
-      return at(b.paragraph) * 0x9E3779B97F4A7C15ull ^ at(b.table) * 0xC2B2AE3D27D4EB4Full ^ at(b.cell);
+  static constexpr size_t kMaxSharedRecords = size_t{1} << 14;
+  // The record, valid until the next call.
+  Reading& share(TableStyleOverrideContent content) {
+    const TableStyleOverrideContent& read = content;  // const: a non-const look unshares a box
+    const CT_PPr* paragraph = read.paragraph_properties.operator->();
+    const CT_TblPr* table = read.table_properties.operator->();
+    const CT_TcPr* cell = read.cell_properties.operator->();
+    size_t i = 0;
+    if (!slots_.empty()) {
+      for (i = slot_of(paragraph, table, cell);; i = (i + 1) & (slots_.size() - 1)) {
+        const uint32_t at = slots_[i];
+        if (at == 0) break;
+        Reading& r = records_[at - 1];
+        if (r.paragraph == paragraph && r.table == table && r.cell == cell) return r;
+      }
     }
-  };
+    if (records_.size() >= kMaxSharedRecords) {
+      unshared_ = Reading{paragraph, table, cell, std::make_shared<const TableStyleOverrideContent>(std::move(content))};
+      unshared_.epoch = epoch_;
+      return unshared_;
+    }
+    if (2 * (records_.size() + 1) > slots_.size()) {
+      grow();
+      i = slot_of(paragraph, table, cell);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+    }
+    records_.push_back(Reading{paragraph, table, cell, std::make_shared<const TableStyleOverrideContent>(std::move(content))});
+    records_.back().epoch = epoch_;
+    slots_[i] = static_cast<uint32_t>(records_.size());
+    return records_.back();
+  }
+  // The text kept for `bytes`, when one of the last overrides read as `r` had the same bytes.
+  const KeptText* known_text(const Reading& r, std::string_view bytes) const {
+    if (r.epoch != epoch_) return nullptr;
+    for (const Reading::Text& t : r.texts)
+      if (!t.bytes.empty() && t.bytes.size() == bytes.size() && std::memcmp(t.bytes.data(), bytes.data(), bytes.size()) == 0)
+        return &t.text;
+    return nullptr;
+  }
+  void keep_text(Reading& r, std::string_view bytes, const KeptText& text) {
+    if (r.epoch != epoch_) {
+      r.texts = {};
+      r.next_text = 0;
+      r.epoch = epoch_;
+    }
+    r.texts[r.next_text] = Reading::Text{bytes, text};
+    r.next_text = (r.next_text + 1) % kTextsPerRecord;
+  }
+  // The overrides after this are completed with other bindings.
+  void forget_texts() { ++epoch_; }
+
+ private:
+  size_t slot_of(const void* paragraph, const void* table, const void* cell) const {
+    const auto at = [](const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); };
+    const uint64_t h = at(paragraph) * 0x9E3779B97F4A7C15ull ^ at(table) * 0xC2B2AE3D27D4EB4Full ^ at(cell) * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+  }
+  void grow() {
+    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+    for (size_t e = 0; e < records_.size(); ++e) {
+      size_t i = slot_of(records_[e].paragraph, records_[e].table, records_[e].cell);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = static_cast<uint32_t>(e + 1);
+    }
+  }
+
   std::unordered_map<std::string, std::shared_ptr<const TableStyleOverrideContent>> contents_;
   size_t bytes_ = 0;
-  std::unordered_map<Boxes, std::shared_ptr<const TableStyleOverrideContent>, BoxesHash> records_;
+  std::vector<Reading> records_;  // each holds its boxes, by `content`
+  std::vector<uint32_t> slots_;   // open addressing: an index into records_ plus one, 0 free
+  Reading unshared_;              // the record of an override past kMaxSharedRecords
+  uint32_t epoch_ = 0;
 
 };
 
@@ -821,7 +994,13 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_override_content_in_place
     }
     if (!ev.is_start()) continue;
     const WordPrefixScope& outer = declared.empty() ? scope : declared.back().scope;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, outer));
+    // A tag that is its name alone (w:pPr, w:tcPr, ...) declares nothing and cannot fail.
+    WordPrefixScope inner;
+    if (detail::names_no_attribute(ev.content, ev.name.size())) {
+      inner = outer;
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(inner, extend_namespace_scope(ev.content, outer));
+    }
     if (is_word_qname(ev.name, "pPr", inner)) {
       TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, read_style_paragraph_properties(reader, ev, outer));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
@@ -863,22 +1042,30 @@ Result<void, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event
       TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, unread));
       return Err(std::move(read).error());
     }
-    KeptPropertyText text;
-    TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, text));
-    o.xml = text.take_completed();
-    o.paragraph_properties = read->paragraph_properties;
-    o.table_properties = read->table_properties;
-    o.cell_properties = read->cell_properties;
-    // Overrides written alike share one record of their reading.
-    o.as_read = {o.xml, memo.share(std::move(*read))};
+    // Overrides written alike share one record of their reading, and their text.
+    OverrideMemo::Reading& shared = memo.share(std::move(*read));
+    const std::string_view bytes = reader.input().substr(ev.begin, reader.offset() - ev.begin);
+    if (const KeptText* known = memo.known_text(shared, bytes)) {
+      o.xml = *known;
+    } else {
+      KeptPropertyText text;
+      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, text));
+      o.xml = text.take_completed();
+      memo.keep_text(shared, bytes, o.xml);
+    }
+    o.paragraph_properties = shared.content->paragraph_properties;
+    o.table_properties = shared.content->table_properties;
+    o.cell_properties = shared.content->cell_properties;
+    o.as_read = {o.xml, shared.content};
     return Ok{};
   }
-  TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
+  TAVRO_ASSIGN_OR_RETURN(const std::string raw, capture_from_part(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
-  TAVRO_ASSIGN_OR_RETURN(std::shared_ptr<const TableStyleOverrideContent> content, memo.find_or_read(o.xml, [&] {
-                           return read_table_style_override_content(o.xml, writer_prefixes());
+  TAVRO_ASSIGN_OR_RETURN(std::shared_ptr<const TableStyleOverrideContent> content, memo.find_or_read(raw, [&] {
+                           return read_table_style_override_content(raw, writer_prefixes());
                          }));
+  o.xml = KeptText(raw);
   o.paragraph_properties = content->paragraph_properties;
   o.table_properties = content->table_properties;
   o.cell_properties = content->cell_properties;
@@ -965,6 +1152,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   std::vector<NamespaceBinding> own_bindings;
   if (!plain) own_bindings = fragment_bindings(scope);
   const std::vector<NamespaceBinding>& bindings = plain ? parent.bindings : own_bindings;
+  KeptTextMemo* const kept_memo = plain ? parent.kept_texts : nullptr;
   uint32_t next_position = 0;
   // Most children are scalars named under w: where w is a Word prefix, they are told by
   // their local name alone.
@@ -996,7 +1184,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     const WordPrefixScope& child = inherits ? scope : own_scope;
     const uint8_t rank = style_child_rank(ev.name, child);
     const detail::StyleScalar* const scalar = detail::find_style_scalar(rank);
-    if (inherits && !plain_child.plain && (scalar == nullptr || ev.is_start()))
+    // (A tag that is its name alone, as w:pPr and w:rPr are, has nothing to check.)
+    if (inherits && !plain_child.plain && (scalar == nullptr || ev.is_start()) &&
+        !detail::names_no_attribute(ev.content, ev.name.size()))
       TAVRO_TRY(extend_namespace_scope(ev.content, scope));
     const StyleChildPosition here{next_position++};
     const auto retain = [&](std::string raw) { s.retained_children.push_back({rank, std::move(raw), here}); };
@@ -1041,9 +1231,9 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
       TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_PPr> ppr, read_style_paragraph_properties(reader, ev, scope));
       KeptPropertyText text;
-      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, text));
+      TAVRO_TRY(kept_property_text(reader, ev.begin, bindings, ppr, kept_memo, text));
       if (ppr_is_empty(*std::as_const(ppr))) {  // const: a non-const look unshares the box
-        retain(text.take_completed());
+        retain(text.take_completed_string());
       } else {
         s.paragraph_properties = ppr;
         if (text.unchanged) s.paragraph_properties_source = {std::move(ppr), std::move(text.raw)};
@@ -1056,16 +1246,16 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
                                                                                    read_run_properties_into);
                              }));
       KeptPropertyText text;
-      TAVRO_TRY(read_kept_property_text(reader, ev.begin, bindings, text));
+      TAVRO_TRY(kept_property_text(reader, ev.begin, bindings, rpr, kept_memo, text));
       if (rpr_is_empty(*std::as_const(rpr))) {
-        retain(text.take_completed());
+        retain(text.take_completed_string());
       } else {
         s.run_properties = rpr;
         if (text.unchanged) s.run_properties_source = {std::move(rpr), std::move(text.raw)};
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
-      TAVRO_ASSIGN_OR_RETURN(StyleTableProperties tblpr, read_style_table_properties(reader, ev, child, bindings));
+      TAVRO_ASSIGN_OR_RETURN(StyleTableProperties tblpr, read_style_table_properties(reader, ev, child, bindings, kept_memo));
       s.table_properties = tblpr.properties;
       s.table_properties_as_read = std::move(tblpr.properties);
       s.table_properties_xml = std::move(tblpr.text);
@@ -1078,6 +1268,10 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       TAVRO_TRY(read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits, parent.writer_words,
                               *parent.overrides, o));
       o.position = here;
+    } else if (plain_child.plain && plain && parent.w_unbound && ev.name.starts_with("w:")) {
+      // <w:rsid w:val="..."/> and the like: its names are all under w, which no binding
+      // names, so completing it changes nothing (detail::serialize_completed).
+      retain(xml::serialize_empty_element(ev.content));
     } else {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
       retain(std::move(raw));
@@ -1226,6 +1420,7 @@ class StylesReading {
 
   explicit StylesReading(size_t reserve) {
     parent_.overrides = &overrides_;
+    parent_.kept_texts = &kept_texts_;
     out_.styles.reserve(reserve);
   }
   // Room for `n` styles in all, made before the styles read: none is moved.
@@ -1275,6 +1470,7 @@ class StylesReading {
   WordPrefixScope scope_;
   std::string_view root_name_;
   OverrideMemo overrides_;
+  KeptTextMemo kept_texts_;  // for parent_.bindings
   StyleParent parent_;  // for `scope_`, worked out at the first style under it
   const WordPrefixScope* kept_bindings_scope_ = nullptr;
   std::vector<NamespaceBinding> kept_bindings_;
@@ -1333,6 +1529,10 @@ Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& re
       if (parent_.scope != &scope_) {
         parent_.scope = &scope_;
         parent_.bindings = bindings_of_scope();
+        parent_.w_unbound = std::none_of(parent_.bindings.begin(), parent_.bindings.end(),
+                                         [](const NamespaceBinding& b) { return b.prefix.empty() || b.prefix == "w"; });
+        kept_texts_.clear();
+        overrides_.forget_texts();
         parent_.fixed_ok = check_fixed_bindings(collect_recorded_bindings(scope_)).ok();
         parent_.writer_words = has_writer_word_prefixes(scope_);
       }

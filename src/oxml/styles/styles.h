@@ -25,8 +25,10 @@
 // and w:tblPr are read a second time from their own copy. Within one part, property
 // elements written alike (the same bytes in the same scope) are read once and share
 // their record (oxml/body/detail/property_interning.h), and so do overrides whose kept
-// text is the same. A part of a few hundred kilobytes is read in pieces on several
-// threads (read_styles_part_in_pieces), to the same model. The model owns all its bytes.
+// text is the same; the texts kept of elements written alike are then one shared block
+// (KeptText) rather than copies. A part of a few hundred kilobytes is read in pieces on
+// several threads (read_styles_part_in_pieces), to the same model. The model owns all
+// its bytes.
 #ifndef TAVRO_OXML_STYLES_STYLES_H_
 #define TAVRO_OXML_STYLES_STYLES_H_
 
@@ -44,6 +46,7 @@
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/run_properties.h"
+#include "oxml/styles/kept_text.h"
 #include "oxml/table/cell_properties.h"
 #include "oxml/table/table_properties.h"
 #include "xml/oxml_error.h"
@@ -83,7 +86,7 @@ struct StyleChildPosition {
 template <class Properties>
 struct KeptProperties {
   BoxedOptional<Properties> as_read;  // boxed: the property sets are kilobytes each
-  std::string xml;
+  KeptText xml;                       // shared by the styles that wrote it alike
 
   friend bool operator==(const KeptProperties&, const KeptProperties&) { return true; }
 };
@@ -124,7 +127,7 @@ struct TableStyleOverrideContent;
 // unchanged override without reading the text again. Valid only while the override's
 // `xml` is still `xml` here; a cache, equal to any other, shared between copies.
 struct TableStyleOverrideAsRead {
-  std::string xml;                                          // the text it was read from
+  KeptText xml;                                             // the text it was read from
   std::shared_ptr<const TableStyleOverrideContent> content;  // null: nothing recorded
   friend bool operator==(const TableStyleOverrideAsRead&, const TableStyleOverrideAsRead&) { return true; }
 };
@@ -134,7 +137,7 @@ struct CT_TblStylePr {
 
   std::string override_type;                   // w:type as written, empty when absent
   std::vector<ExtraAttribute> extra_attributes;  // every attribute but w:type
-  std::string xml;                             // the element as read, self-contained
+  KeptText xml;                                // the element as read, self-contained
   BoxedOptional<CT_PPr> paragraph_properties;
   BoxedOptional<CT_TblPr> table_properties;
   BoxedOptional<CT_TcPr> cell_properties;
@@ -177,7 +180,7 @@ struct CT_Style {
   KeptProperties<CT_RPr> run_properties_source;
   BoxedOptional<CT_TblPr> table_properties;      // the first w:tblPr with content
   BoxedOptional<CT_TblPr> table_properties_as_read;  // its copy when read
-  std::optional<std::string> table_properties_xml;   // its text as read, self-contained
+  std::optional<KeptText> table_properties_xml;      // its text as read, self-contained
   std::vector<CT_TblStylePr> table_style_overrides;
   std::vector<ExtraAttribute> extra_attributes;  // attributes of w:style beyond the three
   std::vector<StyleChildFragment> scalar_sources;    // scalar children kept as read

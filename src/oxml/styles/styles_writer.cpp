@@ -252,7 +252,7 @@ Result<void, xml::OxmlError> write_scalar_child(xml::Writer& w, const CT_Style& 
 template <class Properties, class Write>
 Result<void, xml::OxmlError> write_kept_or_modelled(xml::Writer& w, const Properties& model,
                                                     const BoxedOptional<Properties>& as_read,
-                                                    const std::string* xml, Write write) {
+                                                    const KeptText* xml, Write write) {
   if (xml != nullptr && as_read && *as_read == model) {
     w.append_raw(*xml);
     return Ok{};

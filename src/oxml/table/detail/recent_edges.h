@@ -1,6 +1,8 @@
 // The border edges read lately in one part, for the border sets after them: the sets of
 // a part repeat the edges of the sets before them (a table style's overrides draw their
-// sides alike, in the style's colour), not only their own. Internal to src/oxml; tested
+// sides alike, in the style's colour), not only their own. The cell margin edges
+// (w:tblCellMar, w:tcMar) are held alike: table styles give their cells the same
+// margins, and a set its top and bottom, its left and right. Internal to src/oxml; tested
 // by tests/cpp/oxml/table/table_borders_test.cpp and styles_corpus_test.cpp.
 //
 // Exactness. What an edge reads as, and its scope, are a function of its bytes past its
@@ -27,6 +29,7 @@
 
 #include "oxml/common/detail/thread_scope.h"
 #include "oxml/common/property_values.h"
+#include "oxml/common/retained_child.h"
 #include "oxml/common/word_prefix_scope.h"
 
 namespace tavro::oxml::detail {
@@ -52,8 +55,32 @@ class RecentEdges {
       scope_ = scope;
       count_ = 0;
       next_ = 0;
+      margin_count_ = 0;
+      margin_next_ = 0;
     }
     return true;
+  }
+
+  // A margin edge that was modelled: its width and every attribute but w:w.
+  struct Margin {
+    Twips width;
+    std::vector<ExtraAttribute> attributes;
+  };
+  // The margin edge modelled from `attributes` (the bytes past its name), or null.
+  const Margin* find_margin(std::string_view attributes) const {
+    for (size_t i = 0; i < margin_count_; ++i)
+      if (same_edge_bytes(margins_[i].attributes, attributes)) return &margins_[i].margin;
+    return nullptr;
+  }
+  // Holds the margin edge modelled without fault from `attributes`, which declare
+  // nothing, in place of the one held longest.
+  void remember_margin(std::string_view attributes, Twips width, const std::vector<ExtraAttribute>& kept) {
+    HeldMargin& h = margins_[margin_next_];
+    h.attributes.assign(attributes);
+    h.margin.width = width;
+    h.margin.attributes = kept;
+    margin_next_ = (margin_next_ + 1) % kEdges;
+    if (margin_count_ < kEdges) ++margin_count_;
   }
 
   // The edge read from `attributes` (the bytes past an edge's name), or null.
@@ -78,10 +105,17 @@ class RecentEdges {
     std::string attributes;
     CT_BorderEdge edge;
   };
+  struct HeldMargin {
+    std::string attributes;
+    Margin margin;
+  };
   WordPrefixScope scope_;  // the list every held edge was read under
   std::array<Held, kEdges> held_;
   size_t count_ = 0;
   size_t next_ = 0;  // where the next edge goes
+  std::array<HeldMargin, kEdges> margins_;
+  size_t margin_count_ = 0;
+  size_t margin_next_ = 0;
 };
 
 using RecentEdgesScope = ThreadScope<RecentEdges>;

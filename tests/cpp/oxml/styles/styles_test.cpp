@@ -236,6 +236,11 @@ TEST(StylesReader, RepeatedPropertiesAreSharedAndStayValues) {
   EXPECT_TRUE(a.paragraph_properties.shares_value_with(b.paragraph_properties));
   EXPECT_TRUE(a.run_properties.shares_value_with(b.run_properties));
   EXPECT_FALSE(a.run_properties.shares_value_with(styles->styles[2].run_properties));
+  // And so is their kept text.
+  EXPECT_TRUE(a.paragraph_properties_source.xml.shares_text_with(b.paragraph_properties_source.xml));
+  EXPECT_TRUE(a.run_properties_source.xml.shares_text_with(b.run_properties_source.xml));
+  EXPECT_EQ(b.run_properties_source.xml, "<w:rPr><w:b/></w:rPr>");
+  EXPECT_EQ(styles->styles[2].run_properties_source.xml, "<w:rPr><w:b w:val=\"0\"/></w:rPr>");
   EXPECT_EQ(styles->styles[2].run_properties->bold, false);
   ASSERT_EQ(styles->styles[3].table_style_overrides.size(), 1u);
   EXPECT_TRUE(styles->styles[3].table_style_overrides[0].cell_properties.shares_value_with(
@@ -243,6 +248,11 @@ TEST(StylesReader, RepeatedPropertiesAreSharedAndStayValues) {
   // Overrides written alike share what their kept text was read as.
   EXPECT_EQ(styles->styles[3].table_style_overrides[0].as_read.content,
             styles->styles[4].table_style_overrides[0].as_read.content);
+  // An override's text and the text its record stands for are one.
+  const CT_TblStylePr& t = styles->styles[3].table_style_overrides[0];
+  EXPECT_TRUE(t.as_read.xml.shares_text_with(t.xml));
+  EXPECT_TRUE(t.xml.shares_text_with(styles->styles[4].table_style_overrides[0].xml));
+  EXPECT_EQ(t.xml, tc);
   auto before = write_styles_part(*styles);
   ASSERT_TRUE(before.ok());
   b.paragraph_properties->jc = ST_Jc::Right;
@@ -322,7 +332,7 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
       break;
     }
     const CT_Style& style = styles->styles[0];
-    const std::string& kept =
+    const KeptText& kept =
         child.starts_with("<w:pPr") ? style.paragraph_properties_source.xml : style.run_properties_source.xml;
     EXPECT_EQ(kept, expected);
   }
@@ -403,13 +413,13 @@ TEST(StylesReader, TableStyle) {
       "<w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr></w:style>");
   ASSERT_TRUE(s.table_properties && s.table_properties_as_read && s.table_properties_xml);
   EXPECT_EQ(*s.table_properties, *s.table_properties_as_read);
-  EXPECT_NE(s.table_properties_xml->find("w:foo"), std::string::npos);
+  EXPECT_NE(s.table_properties_xml->view().find("w:foo"), std::string::npos);
   ASSERT_EQ(s.table_style_overrides.size(), 1u);
   const CT_TblStylePr& o = s.table_style_overrides[0];
   EXPECT_EQ(o.override_type, "firstRow");
   EXPECT_TRUE(o.paragraph_properties && o.cell_properties);
   EXPECT_FALSE(o.table_properties);
-  EXPECT_NE(o.xml.find("<w:b/>"), std::string::npos);
+  EXPECT_NE(o.xml.view().find("<w:b/>"), std::string::npos);
 }
 
 // A style's w:tblPr gives what capturing it from the part, completing the copy with the

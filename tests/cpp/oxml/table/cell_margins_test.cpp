@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "oxml/table/detail/recent_edges.h"
 #include "table_property_test_util.h"
+#include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace cell_margins_test {
@@ -42,6 +44,58 @@ TEST(CellMargins, AnEdgeWithoutWidthUndoesAnEarlierOne) {
   auto bad = margins_of("<w:tcMar><w:top w:w=\"4.5\"/></w:tcMar>");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().to_string(), "invalid value: unsupported table measurement: 4.5");
+}
+
+// Margin edges held from this set and the sets read before are copied as they read
+// there: every set must read as it does where nothing is held, faults included.
+TEST(CellMargins, EdgesOfEarlierSetsReadAsWithoutThem) {
+  const std::string_view cases[] = {
+      "<r><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"108\" w:type=\"dxa\"/>"
+      "<w:bottom w:w=\"0\" w:type=\"dxa\"/><w:end w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar>"
+      "<w:tcMar><w:start w:w=\"108\" w:type=\"dxa\"/><w:foo w:w=\"0\" w:type=\"dxa\"/>"
+      "<x:top xmlns:x=\"urn:x\" w:w=\"0\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tcMar></r>",
+      // An edge that declares a prefix is not held; one without w:w undoes the edge.
+      "<r><w:tcMar><w:top xmlns:x=\"urn:x\" x:a=\"1\" w:w=\"5\"/><w:left w:type=\"dxa\"/></w:tcMar>"
+      "<w:tcMar><w:bottom xmlns:x=\"urn:x\" x:a=\"1\" w:w=\"5\"/><w:right w:type=\"dxa\"/>"
+      "<w:top w:w=\"5\"/><w:top/></w:tcMar></r>",
+      // A fault after edges held.
+      "<r><w:tcMar><w:top w:w=\"5\"/></w:tcMar><w:tcMar><w:left w:w=\"5\"/><w:right w:w=\"x\"/></w:tcMar></r>",
+  };
+  const auto sets_of = [](std::string_view xml) {
+    std::vector<Result<CT_TblCellMar, xml::OxmlError>> sets;
+    const WordPrefixScope scope{"w"};
+    xml::Reader reader(xml);
+    if (!reader.next()) return sets;
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev || ev->is_eof()) return sets;
+      if (!ev->is_start()) continue;
+      sets.push_back(read_cell_margins(reader, scope, {}));
+      if (!sets.back()) return sets;
+    }
+  };
+  for (std::string_view xml : cases) {
+    SCOPED_TRACE(xml);
+    std::vector<Result<CT_TblCellMar, xml::OxmlError>> held;
+    {
+      detail::RecentEdgesScope recent;
+      held = sets_of(xml);
+    }
+    std::vector<Result<CT_TblCellMar, xml::OxmlError>> plain;
+    {
+      detail::RecentEdgesOff off;
+      plain = sets_of(xml);
+    }
+    ASSERT_EQ(held.size(), plain.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+      ASSERT_EQ(held[i].ok(), plain[i].ok()) << i;
+      if (!plain[i]) {
+        EXPECT_EQ(held[i].error().to_string(), plain[i].error().to_string());
+      } else {
+        EXPECT_EQ(*held[i], *plain[i]) << i;
+      }
+    }
+  }
 }
 
 }  // namespace cell_margins_test
