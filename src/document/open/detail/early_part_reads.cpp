@@ -21,7 +21,6 @@
 
 #include "core/parallel_jobs.h"
 #include "core/str_cat.h"
-#include "document/model/model_fingerprints.h"
 #include "document/open/detail/part_model_memo.h"
 #include "document/open/load_document.h"
 #include "oxml/common/strict_vocabulary.h"
@@ -197,12 +196,6 @@ void read_guess(GuessedPartReads& guesses, Guessed part, const SharedBytes& shar
     slot.bytes = shared.view();
     slot.keep(read(shared));
   };
-  // The fingerprint the open records of the model, when the read made one.
-  const auto fingerprint = [bytes](const auto& slot, FingerprintAhead& ahead) {
-    if (!*slot.result) return;
-    ahead.fingerprint = fingerprint_of_read(bytes, **slot.result);
-    ahead.stored = bytes;
-  };
   switch (part) {
     case Guessed::Body:
       // A long body is left to the chunked read.
@@ -217,17 +210,13 @@ void read_guess(GuessedPartReads& guesses, Guessed part, const SharedBytes& shar
     case Guessed::Footnotes:
       return guess(reads.footnotes, oxml::read_notes_part);
     case Guessed::Comments:
-      guess(reads.comments, oxml::read_comments_part);
-      return fingerprint(reads.comments, guesses.fingerprints.comments);
+      return guess(reads.comments, oxml::read_comments_part);
     case Guessed::Core:
-      guess(reads.core_properties, oxml::read_core_properties_part);
-      return fingerprint(reads.core_properties, guesses.fingerprints.core_properties);
+      return guess(reads.core_properties, oxml::read_core_properties_part);
     case Guessed::App:
-      guess(reads.app_properties, oxml::read_app_properties_part);
-      return fingerprint(reads.app_properties, guesses.fingerprints.app_properties);
+      return guess(reads.app_properties, oxml::read_app_properties_part);
     case Guessed::Custom:
-      guess(reads.custom_properties, oxml::read_custom_properties_part);
-      return fingerprint(reads.custom_properties, guesses.fingerprints.custom_properties);
+      return guess(reads.custom_properties, oxml::read_custom_properties_part);
     case Guessed::CommentsExtended:
     case Guessed::Theme:
     case Guessed::FontTable:

@@ -402,12 +402,11 @@ TEST(EarlyPartReads, PartsReadAsTheyAreInflatedGiveTheDocumentOfReadingThemAfter
       EXPECT_TRUE(doc->core_properties == after->core_properties);
       EXPECT_TRUE(doc->identifier_inventory == after->identifier_inventory);
       EXPECT_EQ(doc->body_as_read.no_paragraph_sections, after->body_as_read.no_paragraph_sections);
-      // Equality of documents leaves the fingerprints out; the ones made as the parts
-      // were inflated are those of writing the models after.
+      // Equality of documents leaves the fingerprints out; those of the open with
+      // guesses are those of the open without.
       ASSERT_TRUE(doc->fingerprints.comments && doc->fingerprints.core_properties);
       EXPECT_TRUE(doc->fingerprints.comments == after->fingerprints.comments);
       EXPECT_TRUE(doc->fingerprints.core_properties == after->fingerprints.core_properties);
-      EXPECT_EQ(guesses.fingerprints.core_properties.stored.empty(), false);
     }
   }
 }
