@@ -174,8 +174,9 @@ struct BytesKeyedResult {
   }
 };
 
-// The declarations of the first element's start tag of a part.
-Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes);
+// The declarations of the first element's start tag of a part, shared with the last
+// few parts met that begin alike byte for byte up to the end of that tag.
+Result<SharedNamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes);
 
 // The reads of the parts that usually carry the models, by the names producers give
 // them (word/styles.xml and so on), made while the package is read: each as soon as
@@ -208,7 +209,7 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
   EarlyPartReads reads;
   std::array<Root, kNames> roots;  // one per usual name
   BytesKeyedResult<MainPartRootNamespaces, MergeError> main_roots;
-  BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
+  BytesKeyedResult<SharedNamespaceScope, DocumentError> footnotes_root;
   std::vector<StoryPartPass> passes;  // one per story name; empty bytes: not made
   // The half of the inventory that needs no part's bytes, made as soon as the package is
   // (beside the passes still running), of the package whose parts map held
