@@ -273,7 +273,7 @@ void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes&
                                    numbering.bytes.data() == bytes.data() && numbering.bytes.size() == bytes.size();
     passes[slot->second] = part == Guessed::Body
                                ? search_or_pass_over_main_part(bytes)
-                               : pass_over_story_part_ahead(bytes, part == Guessed::Numbering, read_as_numbering);
+                               : pass_over_story_part_ahead(bytes, part == Guessed::Numbering, read_as_numbering, &shared);
   }
 }
 
