@@ -47,7 +47,7 @@ namespace {
 enum class StoryIdKind : uint8_t { Bookmark, Comment, Drawing, AbstractNumbering, NumberingInstance };
 constexpr size_t kStoryIdKindCount = 5;
 using StoryIdKinds = std::array<bool, kStoryIdKindCount>;
-static_assert(std::is_same_v<StoryIdKinds, decltype(StoryIdentifierStart::story_kinds)::mapped_type>);
+static_assert(std::is_same_v<StoryIdKinds, StoryKindsByName::Kinds>);
 
 std::string_view story_id_kind_word(StoryIdKind kind) {
   switch (kind) {
@@ -124,11 +124,6 @@ constexpr bool every_story_type_has_a_strict_form() {
 }
 static_assert(every_story_type_has_a_strict_form(), "an empty strict form would match an empty type");
 
-void add_kinds(std::unordered_map<std::string, StoryIdKinds>& map, std::string name, const StoryIdKinds& kinds) {
-  StoryIdKinds& slot = map.try_emplace(std::move(name)).first->second;
-  for (size_t i = 0; i < kStoryIdKindCount; ++i) slot[i] = slot[i] || kinds[i];
-}
-
 // A relationship's resolved target, lower-cased where it was resolved rather than
 // copied lower-cased.
 std::string lowercased_target(std::string_view source, std::string_view target) {
@@ -139,9 +134,8 @@ std::string lowercased_target(std::string_view source, std::string_view target) 
 
 // Lower-cased story part name -> the kinds it may define; empty without a main part,
 // whose lower-cased name goes to `main_key` when there is one.
-std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Package& package,
-                                                                  std::string* main_key = nullptr) {
-  std::unordered_map<std::string, StoryIdKinds> map;
+StoryKindsByName collect_story_kinds(const opc::Package& package, std::string* main_key = nullptr) {
+  StoryKindsByName kinds;
   const opc::Relationship* main = nullptr;
   for (const opc::Relationship& r : package.package_relationships.relationships) {
     if (is_relationship_type(r.rel_type, kOfficeDocumentRelationshipType)) {
@@ -149,20 +143,25 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
       break;
     }
   }
-  if (main == nullptr) return map;
+  if (main == nullptr) return kinds;
   const std::string main_name = main->target.starts_with('/') ? main->target : str_cat({"/", main->target});
-  std::string main_lowercased = ascii_lowercase(main_name);
-  if (main_key != nullptr) *main_key = main_lowercased;
-  add_kinds(map, std::move(main_lowercased), kMainPartKinds);
+  std::string name = ascii_lowercase(main_name);
   const opc::RelationshipSet* set = opc::part_relationships(package, main_name);
-  if (set == nullptr) return map;
-  for (const opc::Relationship& r : set->relationships) {
-    if (!is_internal_relationship(r)) continue;
-    for (const StoryRelationship& s : kStoryRelationships)
-      if (r.rel_type == s.type || r.rel_type == s.strict)
-        add_kinds(map, lowercased_target(main_name, r.target), s.kinds);
+  // Room for every relationship of the main part, a score as a rule, at the length of
+  // the usual names.
+  const size_t room = 1 + (set == nullptr ? 0 : set->relationships.size());
+  kinds.reserve(room, room * 24);
+  kinds.add(name, kMainPartKinds);
+  if (main_key != nullptr) *main_key = std::move(name);
+  if (set != nullptr) {
+    for (const opc::Relationship& r : set->relationships) {
+      if (!is_internal_relationship(r)) continue;
+      for (const StoryRelationship& s : kStoryRelationships)
+        if (r.rel_type == s.type || r.rel_type == s.strict) kinds.add(lowercased_target(main_name, r.target), s.kinds);
+    }
   }
-  return map;
+  kinds.finish();
+  return kinds;
 }
 
 // Parses the value as an id of type T and adds it to `staged`; an id already in
@@ -525,9 +524,9 @@ void add_story_part_ids(Registries& inventory, const StoryPartIds& ids) {
 void scan_referenced_relationship_ids(IdentifierInventory& inventory, const opc::Package& package) {
   if (inventory.referenced_relationship_ids_scanned) return;
   inventory.referenced_relationship_ids_scanned = true;
-  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package);
+  const StoryKindsByName story_kinds = collect_story_kinds(package);
   for (const auto& [name, bytes] : package.parts) {
-    if (story_kinds.count(ascii_lowercase(name)) == 0) continue;
+    if (story_kinds.find(ascii_lowercase(name)) == nullptr) continue;
     // The scan the save uses to find the ids a story needs; a part stands alone, so
     // nothing is inherited, and one that fails guards no relationship.
     auto ids = collect_story_relationship_ids(bytes, {});
@@ -691,16 +690,17 @@ class KeptNumberingPasses {
   static constexpr size_t kMaxBytes = size_t{256} << 10;
   static constexpr size_t kMaxHeldBytes = size_t{8} << 20;
 
-  StoryPartPass pass(std::string_view bytes, bool read_as_numbering) {
+  StoryPartPass pass(std::string_view bytes, bool read_as_numbering, const SharedBytes* part) {
     if (bytes.empty() || bytes.size() > kMaxBytes) return made(bytes, read_as_numbering);
-    const auto same = [bytes](const Kept& kept) { return kept.bytes == bytes; };
+    const auto same = [bytes](const Kept& kept) { return kept.bytes.view() == bytes; };
     if (const std::shared_ptr<const Kept> hit = memo_.find(same)) {
       StoryPartPass pass = hit->pass;
       pass.bytes = bytes;
       return pass;
     }
     StoryPartPass pass = made(bytes, read_as_numbering);
-    auto kept = std::make_shared<Kept>(Kept{std::string(bytes), pass});
+    const bool shares = part != nullptr && part->view().data() == bytes.data() && part->view().size() == bytes.size();
+    auto kept = std::make_shared<Kept>(Kept{shares ? *part : SharedBytes(bytes), pass});
     kept->pass.bytes = {};
     const size_t held = held_by(*kept);
     memo_.insert(std::move(kept), held, same);
@@ -709,7 +709,7 @@ class KeptNumberingPasses {
 
  private:
   struct Kept {
-    std::string bytes;
+    SharedBytes bytes;   // a share of the package's part, or a copy
     StoryPartPass pass;  // its `bytes` empty
   };
 
@@ -721,7 +721,7 @@ class KeptNumberingPasses {
   }
 
   static size_t held_by(const Kept& kept) {
-    size_t held = sizeof(Kept) + kept.bytes.size() + kept.pass.tags.capacity() * sizeof(StoryPartPass::IdTag);
+    size_t held = sizeof(Kept) + kept.bytes.view().size() + kept.pass.tags.capacity() * sizeof(StoryPartPass::IdTag);
     for (const StoryPartPass::IdTag& tag : kept.pass.tags) held += tag.value.capacity();
     return held;
   }
@@ -737,8 +737,9 @@ KeptNumberingPasses& kept_numbering_passes() {
 
 }  // namespace
 
-StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering, bool read_as_numbering) {
-  if (numbering) return kept_numbering_passes().pass(bytes, read_as_numbering);
+StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering, bool read_as_numbering,
+                                         const SharedBytes* held) {
+  if (numbering) return kept_numbering_passes().pass(bytes, read_as_numbering, held);
   // "num" starts half the names of a story part: only the numbering part is looked at
   // for numberings.
   if (names_no_id_element(bytes, kStoryKindsButNumbering)) {
@@ -761,6 +762,42 @@ StoryPartPass search_or_pass_over_main_part(std::string_view bytes) {
   StoryPartPass pass = walked ? std::move(*walked) : pass_over_story_part(bytes, /*count_sections=*/true);
   pass.searched = true;
   return pass;
+}
+
+namespace {
+
+// Names ordered by length first: most names a look-up meets (every part of the package)
+// are told apart from a story's by their length alone.
+bool shorter_or_before(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+}  // namespace
+
+void StoryKindsByName::add(std::string_view name, const Kinds& kinds) {
+  entries_.push_back({names_.size(), name.size(), kinds});
+  names_.append(name);
+}
+
+void StoryKindsByName::finish() {
+  std::sort(entries_.begin(), entries_.end(),
+            [this](const Entry& a, const Entry& b) { return shorter_or_before(name_of(a), name_of(b)); });
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (kept != 0 && name_of(entries_[kept - 1]) == name_of(entries_[i])) {
+      for (size_t k = 0; k < kStoryIdKindCount; ++k)
+        entries_[kept - 1].kinds[k] = entries_[kept - 1].kinds[k] || entries_[i].kinds[k];
+      continue;
+    }
+    entries_[kept++] = entries_[i];
+  }
+  entries_.resize(kept);
+}
+
+const StoryKindsByName::Kinds* StoryKindsByName::find(std::string_view name) const {
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                   [this](const Entry& e, std::string_view n) { return shorter_or_before(name_of(e), n); });
+  return at != entries_.end() && name_of(*at) == name ? &at->kinds : nullptr;
 }
 
 StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package) {
@@ -809,7 +846,7 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
   if (start.failure) return Err(std::move(*start.failure));
   IdentifierInventory inventory = std::move(start.inventory);
   const std::string& main_key = start.main_key;
-  const std::unordered_map<std::string, StoryIdKinds>& story_kinds = start.story_kinds;
+  const StoryKindsByName& story_kinds = start.story_kinds;
 
   if (main_scan != nullptr) *main_scan = MainPartScan{};
   // An open makes a few passes ahead, each compared by its part's bytes; a hostile
@@ -836,20 +873,20 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
   std::string key;            // the part's name lower-cased, in one buffer for all
   for (const auto& [name, bytes] : package.parts) {
     lowercase_into(key, name);
-    const auto kinds = story_kinds.find(key);
-    if (kinds == story_kinds.end()) continue;
+    const StoryIdKinds* const kinds = story_kinds.find(key);
+    if (kinds == nullptr) continue;
     MainPartScan* seen = key == main_key ? main_scan : nullptr;
     const std::string_view part = bytes;
     const StoryPartPass* ahead = part.empty() ? nullptr : ahead_for(part);
     // A pass made ahead found a name already; entering it costs less than searching.
-    if (seen == nullptr && (ahead == nullptr || !ahead->made) && names_no_id_element(part, kinds->second)) continue;
+    if (seen == nullptr && (ahead == nullptr || !ahead->made) && names_no_id_element(part, *kinds)) continue;
     const bool read_as_document = key == main_key && !part.empty() &&
                                   part.data() == main_part_read_as_document.data() &&
                                   part.size() == main_part_read_as_document.size();
     if (read_as_document) {
-      const bool nothing = ahead != nullptr && ahead->searched && kinds->second == kMainPartKinds
+      const bool nothing = ahead != nullptr && ahead->searched && *kinds == kMainPartKinds
                                ? ahead->nothing_to_scan
-                               : holds_nothing_to_scan(part, kinds->second);
+                               : holds_nothing_to_scan(part, *kinds);
       if (nothing) {
         // What the pass would find: the part reads whole, with no ids and no section
         // under paragraph properties.
@@ -858,14 +895,14 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
       }
     }
     // The unchecked pass holds for a main part that reads whole, and only for its kinds.
-    const bool unchecked_holds = read_as_document && kinds->second == kMainPartKinds;
+    const bool unchecked_holds = read_as_document && *kinds == kMainPartKinds;
     if (ahead != nullptr && (!ahead->made || (seen != nullptr && !ahead->counts_sections) ||
                              (ahead->read_whole_assumed && !unchecked_holds)))
       ahead = nullptr;
     std::optional<StoryPartPass> now;
     if (ahead == nullptr && unchecked_holds) now = pass_over_main_part_unchecked(part);
     if (ahead == nullptr && !now) now.emplace(pass_over_story_part(part, seen != nullptr));
-    auto scanned = enter_story_part(inventory, ahead != nullptr ? *ahead : *now, kinds->second, seen);
+    auto scanned = enter_story_part(inventory, ahead != nullptr ? *ahead : *now, *kinds, seen);
     if (seen != nullptr) seen->read_whole = scanned && scanned->has_value();
     if (!scanned)
       return Err(DocumentError::other(

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "document/document_error.h"
 #include "opc/package.h"
 
@@ -133,9 +134,11 @@ struct StoryPartPass {
 // it met (up to 256 KB each): the same pass, at the cost of comparing the bytes.
 // `read_as_numbering` says that oxml::read_numbering_part read these bytes without
 // error: a numbering pass not copied is then made by pass_over_numbering_part_unchecked
-// where it does not decline, the same pass again.
+// where it does not decline, the same pass again. A pass kept for later parts keeps a
+// share of `held` when it holds these very bytes (the package's part), else a copy.
 [[nodiscard]] StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering,
-                                                       bool read_as_numbering = false);
+                                                       bool read_as_numbering = false,
+                                                       const SharedBytes* held = nullptr);
 // The pass over a main part, counting sections, made without the XML reader, for a
 // part that oxml::read_document_part read without error: for such a part the same as
 // pass_over_story_part(bytes, true), tags of every kind kept (the inventory takes it
@@ -189,10 +192,38 @@ struct StoryPartPass {
 // enters the story parts (the name registries and relationship ids, or their failure,
 // and which part may define which kinds of id), which needs no part's bytes, and the
 // rest. finish(start(p), p, ...) is build(p, ...), for the package `start` was made of.
+// Lower-cased story part names, each with the kinds of id it may define: a handful made
+// at every open, kept sorted in one buffer rather than as a node and a string each.
+class StoryKindsByName {
+ public:
+  using Kinds = std::array<bool, 5>;
+  // Room for `entries` names of `bytes` bytes in all.
+  void reserve(size_t entries, size_t bytes) {
+    entries_.reserve(entries);
+    names_.reserve(bytes);
+  }
+  // Adds `kinds` to those of `name`; find() only after finish().
+  void add(std::string_view name, const Kinds& kinds);
+  // Sorts the names, joining the kinds of a name added more than once.
+  void finish();
+  // The kinds of `name`, or null when it is not a story part.
+  const Kinds* find(std::string_view name) const;
+
+ private:
+  struct Entry {
+    size_t at = 0;  // into names_
+    size_t size = 0;
+    Kinds kinds{};
+  };
+  std::string_view name_of(const Entry& e) const { return std::string_view(names_).substr(e.at, e.size); }
+  std::string names_;
+  std::vector<Entry> entries_;
+};
+
 struct StoryIdentifierStart {
   IdentifierInventory inventory;
   std::optional<DocumentError> failure;
-  std::unordered_map<std::string, std::array<bool, 5>> story_kinds;  // lower-cased name -> kinds
+  StoryKindsByName story_kinds;
   std::string main_key;
 };
 [[nodiscard]] StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package);

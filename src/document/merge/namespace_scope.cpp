@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "core/utf8.h"
 #include "xml/attributes.h"
@@ -11,6 +12,14 @@
 #include "xml/event.h"
 
 namespace tavro::document {
+
+SharedNamespaceScope::SharedNamespaceScope(NamespaceScope scope)
+    : scope_(scope.empty() ? nullptr : std::make_shared<const NamespaceScope>(std::move(scope))) {}
+
+const NamespaceScope& SharedNamespaceScope::empty_scope() noexcept {
+  static const NamespaceScope kEmpty;
+  return kEmpty;
+}
 
 bool is_namespace_declaration_name(std::string_view name) {
   return name == "xmlns" || name.starts_with("xmlns:");

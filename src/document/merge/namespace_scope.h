@@ -13,6 +13,9 @@
 #ifndef TAVRO_DOCUMENT_MERGE_NAMESPACE_SCOPE_H_
 #define TAVRO_DOCUMENT_MERGE_NAMESPACE_SCOPE_H_
 
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +42,38 @@ struct NamespaceDeclaration {
 };
 
 using NamespaceScope = std::vector<NamespaceDeclaration>;
+
+// A NamespaceScope held by a share, never changed in place (a new list is assigned): a
+// copy of a document shares the lists of its main part's root, and so do documents whose
+// main parts begin alike byte for byte (see scan_main_part_root_namespaces). A root
+// declares thirty or so namespaces, each a string or two.
+class SharedNamespaceScope {
+ public:
+  SharedNamespaceScope() = default;
+  SharedNamespaceScope(NamespaceScope scope);  // implicit: it stands for the list
+  SharedNamespaceScope(std::initializer_list<NamespaceDeclaration> declarations)
+      : SharedNamespaceScope(NamespaceScope(declarations)) {}
+
+  const NamespaceScope& get() const noexcept { return scope_ != nullptr ? *scope_ : empty_scope(); }
+  operator const NamespaceScope&() const noexcept { return get(); }
+  bool empty() const noexcept { return get().empty(); }
+  size_t size() const noexcept { return get().size(); }
+  NamespaceScope::const_iterator begin() const noexcept { return get().begin(); }
+  NamespaceScope::const_iterator end() const noexcept { return get().end(); }
+  const NamespaceDeclaration& front() const { return get().front(); }
+  const NamespaceDeclaration& operator[](size_t i) const { return get()[i]; }
+
+  // Whether the two hold one list, not only equal ones.
+  bool shares_list_with(const SharedNamespaceScope& other) const noexcept { return scope_ == other.scope_; }
+
+  friend bool operator==(const SharedNamespaceScope& a, const SharedNamespaceScope& b) {
+    return a.scope_ == b.scope_ || a.get() == b.get();
+  }
+
+ private:
+  static const NamespaceScope& empty_scope() noexcept;
+  std::shared_ptr<const NamespaceScope> scope_;  // null: empty
+};
 
 // True for "xmlns" and names beginning "xmlns:".
 bool is_namespace_declaration_name(std::string_view name);

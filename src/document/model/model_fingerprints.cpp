@@ -13,11 +13,6 @@
 
 #include "document/model/word_document.h"
 #include "oxml/body/document_part_writer.h"
-#include "oxml/comments/comments_extended_part_writer.h"
-#include "oxml/comments/comments_part_writer.h"
-#include "oxml/docprops/app_properties_writer.h"
-#include "oxml/docprops/core_properties_writer.h"
-#include "oxml/docprops/custom_properties_writer.h"
 #include "oxml/numbering/numbering_writer.h"
 #include "oxml/settings/settings_writer.h"
 #include "oxml/styles/styles_writer.h"
@@ -50,32 +45,21 @@ std::optional<std::string_view> modelled_bytes(const WordDocument& document, con
   return opc::part_data(document.package, *name);
 }
 
-std::optional<std::string_view> written_view(const std::string& written) { return written; }
 template <class E>
 std::optional<std::string_view> written_view(const Result<std::string, E>& written) {
   if (!written) return std::nullopt;
   return std::string_view(*written);
 }
 
-// The fingerprint of a model read from `name`, or nothing when the part is not there
-// or the model does not write.
-template <class Model, class Writer>
-std::optional<PartFingerprint> fingerprint_of_stored(std::string_view stored, const Model& model, Writer write) {
-  const auto written = write(model);
-  const std::optional<std::string_view> view = written_view(written);
-  if (!view) return std::nullopt;
-  return PartFingerprint{digest_bytes(stored), digest_bytes(*view)};
-}
-
-template <class Model, class Writer>
-std::optional<PartFingerprint> fingerprint_of(const WordDocument& document, const std::optional<std::string>& name,
-                                              const Model* model, Writer write, const FingerprintAhead& ahead) {
-  if (model == nullptr) return std::nullopt;
+// The digest of the bytes a model was read from, or nothing when there is no model or
+// the part is not there.
+template <class Model>
+std::optional<ContentDigest> stored_digest_of(const WordDocument& document, const std::optional<std::string>& name,
+                                              const std::optional<Model>& model) {
+  if (!model) return std::nullopt;
   const std::optional<std::string_view> stored = modelled_bytes(document, name);
   if (!stored) return std::nullopt;
-  if (!ahead.stored.empty() && ahead.stored.data() == stored->data() && ahead.stored.size() == stored->size())
-    return ahead.fingerprint;
-  return fingerprint_of_stored(*stored, *model, write);
+  return digest_bytes(*stored);
 }
 
 template <class Written>
@@ -83,11 +67,6 @@ std::optional<ContentDigest> digest_of_written(const Written& written) {
   const std::optional<std::string_view> view = written_view(written);
   if (!view) return std::nullopt;
   return digest_bytes(*view);
-}
-
-template <class Model>
-const Model* model_of(const std::optional<Model>& model) {
-  return model ? &*model : nullptr;
 }
 
 }  // namespace
@@ -139,38 +118,21 @@ std::optional<ContentDigest> written_digest_of(const oxml::CT_Settings& model) {
   return digest_of_written(oxml::write_settings_part(model));
 }
 
-std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CommentsPartModel& model) {
-  return fingerprint_of_stored(stored, model, oxml::write_comments_part);
-}
-std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CoreProperties& model) {
-  return fingerprint_of_stored(stored, model, oxml::write_core_properties_part);
-}
-std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::AppProperties& model) {
-  return fingerprint_of_stored(stored, model, oxml::write_app_properties_part);
-}
-std::optional<PartFingerprint> fingerprint_of_read(std::string_view stored, const oxml::CustomProperties& model) {
-  return fingerprint_of_stored(stored, model, oxml::write_custom_properties_part);
-}
-
-void record_model_fingerprints(WordDocument& document, const FingerprintsAhead& ahead) {
+void record_model_fingerprints(WordDocument& document) {
   ModelFingerprints& f = document.fingerprints;
-  f.comments = fingerprint_of(document, document.comments_part_name, model_of(document.comments),
-                              oxml::write_comments_part, ahead.comments);
-  f.comments_extended = fingerprint_of(document, document.comments_extended_part_name,
-                                       model_of(document.comments_extended), oxml::write_comments_extended_part,
-                                       FingerprintAhead{});
-  f.core_properties = fingerprint_of(document, document.core_properties_part_name,
-                                     model_of(document.core_properties), oxml::write_core_properties_part,
-                                     ahead.core_properties);
-  f.app_properties = fingerprint_of(document, document.app_properties_part_name, model_of(document.app_properties),
-                                    oxml::write_app_properties_part, ahead.app_properties);
-  f.custom_properties = fingerprint_of(document, document.custom_properties_part_name,
-                                       model_of(document.custom_properties), oxml::write_custom_properties_part,
-                                       ahead.custom_properties);
+  f.comments = stored_digest_of(document, document.comments_part_name, document.comments);
+  f.comments_extended = stored_digest_of(document, document.comments_extended_part_name, document.comments_extended);
+  f.core_properties = stored_digest_of(document, document.core_properties_part_name, document.core_properties);
+  f.app_properties = stored_digest_of(document, document.app_properties_part_name, document.app_properties);
+  f.custom_properties = stored_digest_of(document, document.custom_properties_part_name, document.custom_properties);
 }
 
 bool fingerprint_applies(const std::optional<PartFingerprint>& fingerprint, std::optional<std::string_view> stored) {
   return fingerprint && stored && digest_bytes(*stored) == fingerprint->stored;
+}
+
+bool stored_digest_holds(const std::optional<ContentDigest>& recorded, std::optional<std::string_view> stored) {
+  return recorded && stored && digest_bytes(*stored) == *recorded;
 }
 
 bool fingerprint_holds(const std::optional<PartFingerprint>& fingerprint, std::optional<std::string_view> stored,

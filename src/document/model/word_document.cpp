@@ -14,13 +14,14 @@ Result<void, DocumentError> check_footnotes_editable(const WordDocument& documen
 }
 
 Result<void, DocumentError> check_part_editable(const WordDocument& document, std::string_view part_name) {
-  const std::string wanted = ascii_lowercase(part_name);
+  // Asked of every small modelled part at each open and save: compared in place, without
+  // a lower-cased copy of each name.
   for (const std::string& kept : document.strict_vocabulary_parts)
-    if (ascii_lowercase(kept) == wanted)
+    if (equals_ignore_ascii_case(kept, part_name))
       return Err(DocumentError::other(
           str_cat({"part ", kept, " is in the strict vocabulary, which is kept as read and cannot be edited"})));
   for (const UnmodelledPart& kept : document.unmodelled_parts)
-    if (ascii_lowercase(kept.name) == wanted)
+    if (equals_ignore_ascii_case(kept.name, part_name))
       return Err(DocumentError::other(str_cat(
           {"part ", kept.name, " could not be modelled, so it is kept as read and cannot be edited: ", kept.reason})));
   return Ok{};

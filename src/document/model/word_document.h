@@ -70,9 +70,9 @@ struct WordDocument {
   TrackedPart<oxml::DocumentBody> body;                // the main part
   BodyAsReadFacts body_as_read;                        // set by the open
   std::string main_part_name;                          // target of the officeDocument relationship
-  NamespaceScope root_namespace_declarations;          // on the main part's root start tag
-  NamespaceScope shadowing_namespace_declarations;     // made on its w:body start tag
-  NamespaceScope body_namespace_scope;                 // in scope at w:body
+  SharedNamespaceScope root_namespace_declarations;    // on the main part's root start tag
+  SharedNamespaceScope shadowing_namespace_declarations;  // made on its w:body start tag
+  SharedNamespaceScope body_namespace_scope;           // in scope at w:body
   TrackedPart<oxml::CT_Styles> styles;                 // read, or the default style set
   std::optional<std::string> styles_part_name;
   std::optional<TrackedPart<oxml::CT_Numbering>> numbering;
@@ -91,7 +91,7 @@ struct WordDocument {
   std::optional<oxml::CustomProperties> custom_properties;  // absent when missing or unreadable
   std::optional<std::string> custom_properties_part_name;
   std::vector<oxml::Note> footnotes;                   // empty when missing or unreadable
-  NamespaceScope footnotes_namespace_declarations;     // on the footnotes root start tag
+  SharedNamespaceScope footnotes_namespace_declarations;  // on the footnotes root start tag
   std::optional<std::string> footnotes_part_name;
   // Why the footnotes part could not be read at open (the reader's text); set only
   // when the part exists and its notes failed to read. Such a part keeps its bytes on

@@ -510,7 +510,7 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
   TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory,
                          early.inventory.take(document.package, &main_scan, main_part_read_as_document));
   document.body_as_read.no_paragraph_sections = main_scan.read_whole && main_scan.paragraph_section_tags == 0;
-  record_model_fingerprints(document, guessed != nullptr ? guessed->fingerprints : FingerprintsAhead{});
+  record_model_fingerprints(document);
   return document;
 }
 

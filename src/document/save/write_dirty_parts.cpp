@@ -379,7 +379,7 @@ Result<void, DocumentError> write_main_related_part(WordDocument& document, std:
 // cannot fail.
 template <class Model, class Reader, class Writer, class Ensure>
 Result<void, DocumentError> write_property_part(WordDocument& document, const std::optional<Model>& model,
-                                                const std::optional<PartFingerprint>& fingerprint, Ensure ensure,
+                                                const std::optional<ContentDigest>& fingerprint, Ensure ensure,
                                                 Reader read, Writer write) {
   if (!model) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(std::string name, ensure(document));

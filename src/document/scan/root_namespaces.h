@@ -21,14 +21,16 @@
 namespace tavro::document {
 
 struct MainPartRootNamespaces {
-  NamespaceScope root_declarations;  // written on the root's start tag, in order
-  NamespaceScope body_declarations;  // written on w:body's start tag; empty without a body
-  NamespaceScope body_scope;         // in force at w:body, its own applied; empty without a body
+  SharedNamespaceScope root_declarations;  // written on the root's start tag, in order
+  SharedNamespaceScope body_declarations;  // written on w:body's start tag; empty without a body
+  SharedNamespaceScope body_scope;         // in force at w:body, its own applied; empty without a body
   friend bool operator==(const MainPartRootNamespaces&, const MainPartRootNamespaces&) = default;
 };
 
 // Scans `part` up to the first element named body in the WordprocessingML main
 // namespace, whatever its prefix. Without such an element the body lists are empty.
+// The lists are shared with the process's last scans of parts that begin alike up to
+// there (or, without a body, of equal parts): a few, each of up to 64 KiB of bytes.
 // Errors (kind Oxml): the reader's error (XmlAttr for an attribute, else Xml) and the
 // errors of collect_namespace_declarations.
 [[nodiscard]] Result<MainPartRootNamespaces, MergeError> scan_main_part_root_namespaces(

@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/parallel_jobs.h"
+#include "core/recent_memo.h"
 #include "core/str_cat.h"
-#include "document/model/model_fingerprints.h"
 #include "document/open/detail/part_model_memo.h"
 #include "document/open/load_document.h"
 #include "oxml/common/strict_vocabulary.h"
@@ -71,14 +73,44 @@ void clear_part_model_memos() {
   settings_memo().clear();
 }
 
-Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes) {
+namespace {
+
+// The footnotes parts a producer writes begin alike up to the end of the root's start
+// tag, whose declarations are the scan's whole result: the last few are kept with the
+// bytes read, and a part that begins with those bytes shares the list.
+struct KeptRootTag {
+  std::string bytes;  // up to the end of the root's start tag
+  SharedNamespaceScope declarations;
+};
+
+RecentMemo<KeptRootTag>& kept_root_tags() {
+  static auto* const memo = new RecentMemo<KeptRootTag>(4, size_t{256} << 10);
+  return *memo;
+}
+
+constexpr size_t kKeptRootTagMaxBytes = size_t{32} << 10;
+
+}  // namespace
+
+Result<SharedNamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes) {
+  RecentMemo<KeptRootTag>& memo = kept_root_tags();
+  if (const auto hit = memo.find([bytes](const KeptRootTag& kept) { return bytes.starts_with(kept.bytes); }))
+    return hit->declarations;
   xml::Reader reader(bytes);
   for (;;) {
     auto event = reader.next();
     if (!event) return Err(DocumentError::other(str_cat({"invalid XML root: ", event.error().to_string()})));
     if (event->is_eof()) return Err(DocumentError::other("XML part has no root namespace owner"));
     if (event->is_tag()) {
-      TAVRO_ASSIGN_OR_RETURN(NamespaceScope declarations, namespace_declarations_of_start_tag(event->content));
+      TAVRO_ASSIGN_OR_RETURN(NamespaceScope declared, namespace_declarations_of_start_tag(event->content));
+      SharedNamespaceScope declarations(std::move(declared));
+      if (event->end <= kKeptRootTagMaxBytes) {
+        auto kept = std::make_shared<const KeptRootTag>(KeptRootTag{std::string(bytes.substr(0, event->end)), declarations});
+        size_t held = sizeof(KeptRootTag) + kept->bytes.capacity();
+        for (const NamespaceDeclaration& d : declarations) held += sizeof(d) + d.name.capacity() + d.value.capacity();
+        const std::string_view key = kept->bytes;
+        memo.insert(std::move(kept), held, [key](const KeptRootTag& other) { return other.bytes == key; });
+      }
       return declarations;
     }
   }
@@ -197,12 +229,6 @@ void read_guess(GuessedPartReads& guesses, Guessed part, const SharedBytes& shar
     slot.bytes = shared.view();
     slot.keep(read(shared));
   };
-  // The fingerprint the open records of the model, when the read made one.
-  const auto fingerprint = [bytes](const auto& slot, FingerprintAhead& ahead) {
-    if (!*slot.result) return;
-    ahead.fingerprint = fingerprint_of_read(bytes, **slot.result);
-    ahead.stored = bytes;
-  };
   switch (part) {
     case Guessed::Body:
       // A long body is left to the chunked read.
@@ -217,17 +243,13 @@ void read_guess(GuessedPartReads& guesses, Guessed part, const SharedBytes& shar
     case Guessed::Footnotes:
       return guess(reads.footnotes, oxml::read_notes_part);
     case Guessed::Comments:
-      guess(reads.comments, oxml::read_comments_part);
-      return fingerprint(reads.comments, guesses.fingerprints.comments);
+      return guess(reads.comments, oxml::read_comments_part);
     case Guessed::Core:
-      guess(reads.core_properties, oxml::read_core_properties_part);
-      return fingerprint(reads.core_properties, guesses.fingerprints.core_properties);
+      return guess(reads.core_properties, oxml::read_core_properties_part);
     case Guessed::App:
-      guess(reads.app_properties, oxml::read_app_properties_part);
-      return fingerprint(reads.app_properties, guesses.fingerprints.app_properties);
+      return guess(reads.app_properties, oxml::read_app_properties_part);
     case Guessed::Custom:
-      guess(reads.custom_properties, oxml::read_custom_properties_part);
-      return fingerprint(reads.custom_properties, guesses.fingerprints.custom_properties);
+      return guess(reads.custom_properties, oxml::read_custom_properties_part);
     case Guessed::CommentsExtended:
     case Guessed::Theme:
     case Guessed::FontTable:
@@ -251,7 +273,7 @@ void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes&
                                    numbering.bytes.data() == bytes.data() && numbering.bytes.size() == bytes.size();
     passes[slot->second] = part == Guessed::Body
                                ? search_or_pass_over_main_part(bytes)
-                               : pass_over_story_part_ahead(bytes, part == Guessed::Numbering, read_as_numbering);
+                               : pass_over_story_part_ahead(bytes, part == Guessed::Numbering, read_as_numbering, &shared);
   }
 }
 

@@ -35,7 +35,6 @@
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
 #include "document/merge/namespace_scope.h"
-#include "document/model/model_fingerprints.h"
 #include "document/scan/root_namespaces.h"
 #include "opc/package.h"
 #include "opc/package_reader.h"
@@ -175,8 +174,9 @@ struct BytesKeyedResult {
   }
 };
 
-// The declarations of the first element's start tag of a part.
-Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes);
+// The declarations of the first element's start tag of a part, shared with the last
+// few parts met that begin alike byte for byte up to the end of that tag.
+Result<SharedNamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes);
 
 // The reads of the parts that usually carry the models, by the names producers give
 // them (word/styles.xml and so on), made while the package is read: each as soon as
@@ -188,8 +188,7 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 // to read on one thread is left to the chunked read of read_parts_early.
 // The other questions the open asks of a part's bytes alone are answered here too: the
 // strict-vocabulary look at its root, the root declarations of the main part and the
-// footnotes, the fingerprints of the models of the comments and the document
-// properties, and the identifier inventory's passes over the parts under the usual
+// footnotes, and the identifier inventory's passes over the parts under the usual
 // names of story parts (`passes`; for a main part not too long to read here, its search
 // for names first), which the inventory then enters in its own order after the half of
 // it made of the package alone, once the package is made (`inventory_start`). A part in the
@@ -210,9 +209,8 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
   EarlyPartReads reads;
   std::array<Root, kNames> roots;  // one per usual name
   BytesKeyedResult<MainPartRootNamespaces, MergeError> main_roots;
-  BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
+  BytesKeyedResult<SharedNamespaceScope, DocumentError> footnotes_root;
   std::vector<StoryPartPass> passes;  // one per story name; empty bytes: not made
-  FingerprintsAhead fingerprints;     // of the small parts read here
   // The half of the inventory that needs no part's bytes, made as soon as the package is
   // (beside the passes still running), of the package whose parts map held
   // `start_parts` entries, the first at `start_first_part`.

@@ -10,6 +10,7 @@
 #include "document/save/serialize_document.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
+#include "oxml/docprops/core_properties.h"
 
 namespace tavro::document {
 namespace model_fingerprints_test {
@@ -86,6 +87,18 @@ TEST(ModelFingerprints, EveryEditIsWrittenAndNothingElse) {
       {"app properties", [](WordDocument& d) { d.app_properties->application = "Y"; }, {"/docProps/app.xml"}},
       {"custom properties", [](WordDocument& d) { d.custom_properties->properties.at(0).name = "L"; },
        {"/docProps/custom.xml"}},
+      {"comments and core properties changed and changed back",
+       [](WordDocument& d) {
+         d.comments->comments.at(0).author = "B";
+         d.core_properties->title = "U";
+         d.comments->comments.at(0).author = "A";
+         d.core_properties->title = "T";
+       },
+       {}},
+      // Not the model its bytes read as, but written as that model is: the bytes hold it.
+      {"app properties told apart only by what the writer does not show",
+       [](WordDocument& d) { d.app_properties->child_order.clear(); },
+       {}},
   };
   const opc::Package original = full_word_package();
   for (const EditCase& c : cases) {
@@ -111,6 +124,14 @@ TEST(ModelFingerprints, EditUndoneAfterAnInPlaceSaveIsWritten) {
   auto body = oxml::read_document_part(*opc::part_data(saved, "/word/document.xml"));
   ASSERT_TRUE(body.ok());
   EXPECT_EQ(body_texts(*body), "body");
+
+  // The same for a small part, whose stored digest the open recorded.
+  document.core_properties->title = "U";
+  ASSERT_TRUE(serialize_document_to_package(document).ok());
+  document.core_properties->title = "T";
+  auto core = oxml::read_core_properties_part(*opc::part_data(saved_package(document), "/docProps/core.xml"));
+  ASSERT_TRUE(core.ok());
+  EXPECT_EQ(core->title, "T");
 }
 
 // An untouched part keeps its stored bytes with no write or read of its model: even a

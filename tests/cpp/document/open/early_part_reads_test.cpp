@@ -42,6 +42,22 @@ constexpr std::string_view kRepeatedBookmarks =
 
 // Which part's failure an open reports when several parts fail at once: always the
 // first in the open's order, however the reads made on other threads came out.
+// Parts that begin alike up to the end of the root's start tag share its declarations;
+// the errors stay those of the scan.
+TEST(EarlyPartReads, RootDeclarationsAreSharedByPartsBegunAlike) {
+  const std::string root = "<w:footnotes xmlns:w=\"urn:w\" xmlns:f=\"urn:shared-root\">";
+  auto first = detail::root_start_tag_declarations(root + "<w:footnote/></w:footnotes>");
+  auto second = detail::root_start_tag_declarations(root + "</w:footnotes>");
+  ASSERT_TRUE(first.ok() && second.ok());
+  ASSERT_EQ(first->size(), 2u);
+  EXPECT_EQ((*first)[1].value, "urn:shared-root");
+  EXPECT_TRUE(first->shares_list_with(*second));
+  auto other = detail::root_start_tag_declarations("<w:footnotes xmlns:w=\"urn:w\"/>");
+  ASSERT_TRUE(other.ok());
+  EXPECT_EQ(other->size(), 1u);
+  EXPECT_EQ(error_text(detail::root_start_tag_declarations("  ").error()), "XML part has no root namespace owner");
+}
+
 TEST(EarlyPartReads, TheOpenReportsTheFirstFailingPartInItsOrder) {
   const std::string body = long_body();
   const std::string bad_body = main_part_xml(std::string(kBadJc) + body.substr(body.find("<w:body>") + 8));
@@ -402,12 +418,11 @@ TEST(EarlyPartReads, PartsReadAsTheyAreInflatedGiveTheDocumentOfReadingThemAfter
       EXPECT_TRUE(doc->core_properties == after->core_properties);
       EXPECT_TRUE(doc->identifier_inventory == after->identifier_inventory);
       EXPECT_EQ(doc->body_as_read.no_paragraph_sections, after->body_as_read.no_paragraph_sections);
-      // Equality of documents leaves the fingerprints out; the ones made as the parts
-      // were inflated are those of writing the models after.
+      // Equality of documents leaves the fingerprints out; those of the open with
+      // guesses are those of the open without.
       ASSERT_TRUE(doc->fingerprints.comments && doc->fingerprints.core_properties);
       EXPECT_TRUE(doc->fingerprints.comments == after->fingerprints.comments);
       EXPECT_TRUE(doc->fingerprints.core_properties == after->fingerprints.core_properties);
-      EXPECT_EQ(guesses.fingerprints.core_properties.stored.empty(), false);
     }
   }
 }

@@ -130,7 +130,7 @@ TEST(WriteDirtyParts, DefaultNamespaceWithoutStoredPart) {
   WordDocument document;
   document.root_namespace_declarations = {{"xmlns:w", std::string(kWordMainNamespace)}, {"xmlns", "urn:d"}};
   EXPECT_EQ(find_main_part_namespace_shadowing(document, std::nullopt, {}), "default");
-  document.root_namespace_declarations.pop_back();
+  document.root_namespace_declarations = {{"xmlns:w", std::string(kWordMainNamespace)}};
   EXPECT_EQ(find_main_part_namespace_shadowing(document, std::nullopt, {}), std::nullopt);
 }
 

@@ -50,6 +50,28 @@ TEST(RootNamespacesTest, RootAndBodyDeclarations) {
   }
 }
 
+// A part that begins as one scanned before, up to the end of its body's start tag,
+// shares that scan's lists; one scanned to its end (no body) is shared only by an equal
+// part, not by one that goes on past it into a body.
+TEST(RootNamespacesTest, PartsBegunAlikeShareTheirLists) {
+  const std::string root = "<w:document " + kWDecl + " xmlns:s=\"urn:shared\"><w:body>";
+  auto first = scan_main_part_root_namespaces(root + "<w:p/></w:body></w:document>");
+  auto second = scan_main_part_root_namespaces(root + "<w:tbl/></w:body></w:document>");
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(*first, *second);
+  EXPECT_TRUE(first->root_declarations.shares_list_with(second->root_declarations));
+  EXPECT_TRUE(first->root_declarations.shares_list_with(first->body_scope));  // the body declares nothing
+
+  const std::string open_root = "<w:document " + kWDecl + " xmlns:s=\"urn:unclosed\">";
+  auto unclosed = scan_main_part_root_namespaces(open_root);
+  auto with_body = scan_main_part_root_namespaces(open_root + "<w:body xmlns:x=\"urn:x\"/>");
+  ASSERT_TRUE(unclosed.ok() && with_body.ok());
+  EXPECT_TRUE(unclosed->body_scope.empty());
+  ASSERT_EQ(with_body->body_declarations.size(), 1u);
+  EXPECT_EQ(with_body->body_declarations[0], decl("xmlns:x", "urn:x"));
+  EXPECT_EQ(with_body->body_scope.size(), 3u);
+}
+
 TEST(RootNamespacesTest, ReaderAndDeclarationErrorsAreOxml) {
   struct Case {
     std::string part;
