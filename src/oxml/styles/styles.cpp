@@ -26,6 +26,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/block_store.h"
 #include "core/cpu_features.h"
 #include "core/parallel_jobs.h"
 #include "core/token_table.h"
@@ -1683,6 +1684,9 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
 Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view bytes, unsigned threads,
                                                            size_t piece_bytes) {
   // Property elements repeated within the part are read once (oxml/body/detail/property_interning.h).
+  // The model's own blocks (boxed properties, kept attribute lists) live as long as the
+  // styles do: they come from chunks, as the body's do (core/block_store.h).
+  BlockStore blocks;
   detail::PropertyInterningScope interning;
   detail::RecentEdgesScope recent_edges;  // border edges read lately (oxml/table/detail/recent_edges.h)
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
@@ -1714,6 +1718,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view by
   std::vector<Piece> pieces(starts.size() + 1);
   const auto read_piece = [&](size_t i) {
     try {
+      BlockStore own_blocks;  // likewise the caller's, on the caller's thread
       detail::PropertyInterningScope own_interning;  // the caller's, on the caller's thread
       detail::RecentEdgesScope own_recent_edges;
       const size_t stop = i < starts.size() ? starts[i] : StylesReading::kToEnd;
