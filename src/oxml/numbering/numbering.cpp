@@ -10,12 +10,9 @@
 
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/markup_bytes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
@@ -172,33 +169,10 @@ Result<CT_Lvl, xml::OxmlError> read_level(xml::Reader& reader, const xml::Event&
   return lvl;
 }
 
-// The first "</" at or after `from`, or npos: sixteen places at a time where SSE2 is
-// there. Every tag of a level starts with '<', and a search for "</" that finds each
-// '<' in turn cost a call per tag.
-size_t find_end_tag_open(std::string_view input, size_t from) {
-  const char* d = input.data();
-  const size_t n = input.size();
-  size_t p = from;
-#if defined(__SSE2__)
-  const __m128i lts = _mm_set1_epi8('<');
-  const __m128i slashes = _mm_set1_epi8('/');
-  while (p + 17 <= n) {
-    const __m128i lt = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p)), lts);
-    const __m128i slash = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p + 1)), slashes);
-    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lt, slash)));
-    if (m != 0) return p + static_cast<size_t>(__builtin_ctz(m));
-    p += 16;
-  }
-#endif
-  for (; p + 1 < n; ++p)
-    if (d[p] == '<' && d[p + 1] == '/') return p;
-  return std::string_view::npos;
-}
-
 // The offset just after the first end tag named `name` at or after `from`, or npos.
 size_t first_end_tag_after(std::string_view input, size_t from, std::string_view name) {
   for (;;) {
-    const size_t at = find_end_tag_open(input, from);
+    const size_t at = detail::find_end_tag_open(input, from);
     if (at == std::string_view::npos) return at;
     size_t i = at + 2;
     from = i;

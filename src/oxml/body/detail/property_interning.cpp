@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "oxml/common/detail/markup_bytes.h"
 #include "xml/limits.h"
 
 namespace tavro::oxml::detail {
@@ -55,50 +56,6 @@ size_t count_markup(std::string_view bytes) {
 #endif
   for (; i < n; ++i) count += d[i] == '<' ? 1 : 0;
   return count;
-}
-
-// The key's hash: eight bytes a step, each mixed in by a multiply. It only spreads
-// the entries over the table's chains (a candidate is taken after comparing its bytes),
-// and keys are property elements of tens to hundreds of bytes, where a general string
-// hash took longer than the rest of the probe.
-size_t key_hash(std::string_view key) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  uint64_t h = key.size() * kMul;
-  const char* p = key.data();
-  size_t left = key.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 29;
-  }
-  uint64_t tail = 0;
-  std::memcpy(&tail, p, left);
-  h = (h ^ tail) * kMul;
-  return static_cast<size_t>(h ^ (h >> 32));
-}
-
-// The first "</" of `input` at or after `from`, or npos: sixteen places a step where
-// SSE2 is there. A property element is mostly tags, and a search for each '<' in turn
-// cost a call per tag.
-size_t find_end_tag_open(std::string_view input, size_t from) {
-  const char* d = input.data();
-  const size_t n = input.size();
-  size_t p = from;
-#if defined(__SSE2__)
-  const __m128i lts = _mm_set1_epi8('<');
-  const __m128i slashes = _mm_set1_epi8('/');
-  while (p + 17 <= n) {  // the block's bytes and the one after it
-    const __m128i lt = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p)), lts);
-    const __m128i slash = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p + 1)), slashes);
-    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lt, slash)));
-    if (m != 0) return p + static_cast<size_t>(__builtin_ctz(m));
-    p += 16;
-  }
-#endif
-  for (; p + 1 < n; ++p)
-    if (d[p] == '<' && d[p + 1] == '/') return p;
-  return std::string_view::npos;
 }
 
 // The first "</name>" of `input` at or after `from`, or npos: each end tag compared in
@@ -153,7 +110,7 @@ InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& star
   if (close == std::string_view::npos) return p;
   p.usable = true;
   p.key_size = close + start.name.size() + 3 - start.begin;
-  p.hash = key_hash(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
+  p.hash = markup_bytes_hash(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
   for (size_t i = bucket(p.hash); i != 0; i = entry(i - 1).next) {
     const Entry& e = entry(i - 1);
     if (e.hash != p.hash || e.type != type || e.key_size != p.key_size) continue;

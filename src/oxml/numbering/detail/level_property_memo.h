@@ -42,6 +42,7 @@
 #include <unordered_map>
 
 #include "core/boxed_optional.h"
+#include "oxml/common/detail/markup_bytes.h"
 #include "oxml/common/detail/thread_scope.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/numbering/numbering_level.h"
@@ -114,27 +115,10 @@ class LevelPropertyMemo {
   }
 
  private:
-  // Eight bytes a step, each mixed in by a multiply: the hash only picks the candidates,
-  // which are compared whole, and levels are hundreds of bytes, where the library's
-  // string hash cost as much as the rest of a look-up.
+  // The levels' keys are hundreds of bytes (oxml/common/detail/markup_bytes.h).
   struct BytesHash {
     using is_transparent = void;
-    size_t operator()(std::string_view bytes) const {
-      constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-      uint64_t h = bytes.size() * kMul;
-      const char* p = bytes.data();
-      size_t left = bytes.size();
-      for (; left >= 8; p += 8, left -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-      }
-      uint64_t tail = 0;
-      std::memcpy(&tail, p, left);
-      h = (h ^ tail) * kMul;
-      return static_cast<size_t>(h ^ (h >> 32));
-    }
+    size_t operator()(std::string_view bytes) const { return markup_bytes_hash(bytes); }
   };
   // Whether two scopes are equal, the last two lists found equal remembered: the levels
   // kept from one part share that part's list, and the next part's levels, read in a
