@@ -43,6 +43,7 @@
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/styles/detail/override_attributes.h"
+#include "oxml/styles/detail/style_count.h"
 #include "oxml/styles/detail/style_scalars.h"
 #include "oxml/table/detail/recent_edges.h"
 #include "xml/capture.h"
@@ -1338,14 +1339,11 @@ __attribute__((target("avx2"))) size_t count_style_tags_avx2(std::string_view by
                                                              size_t& n) {
   const char* d = bytes.data();
   const __m256i lt = _mm256_set1_epi8('<');
-  const __m256i s_ = _mm256_set1_epi8('s');
-  const __m256i e_ = _mm256_set1_epi8('e');
+  const __m256i y_ = _mm256_set1_epi8('y');
   for (; at + 32 + kStyleTag.size() <= bytes.size() && n < limit; at += 32) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
-    const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 3));
-    const __m256i v7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 7));
-    const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(v0, lt),
-                                         _mm256_and_si256(_mm256_cmpeq_epi8(v3, s_), _mm256_cmpeq_epi8(v7, e_)));
+    const __m256i v5 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 5));
+    const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(v0, lt), _mm256_cmpeq_epi8(v5, y_));
     for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(hit)); m != 0; m &= m - 1) {
       if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kStyleTag.data(), kStyleTag.size()) == 0) ++n;
     }
@@ -1354,12 +1352,12 @@ __attribute__((target("avx2"))) size_t count_style_tags_avx2(std::string_view by
 }
 #endif
 
-// Bounds the room reserved for styles, so that a part of mostly "<w:style" in comments
-// reserves no more than a large real style set needs.
-constexpr size_t kMaxReservedStyles = 4096;
+using detail::kMaxReservedStyles;
 
-// Room for the styles of the part: the count of "<w:style" in it, near the count of
-// styles for parts that use the usual prefix; merely a reservation either way.
+}  // namespace
+
+namespace detail {
+
 size_t estimated_style_count(std::string_view bytes) {
   constexpr std::string_view kTag = kStyleTag;
   size_t n = 0;
@@ -1368,17 +1366,17 @@ size_t estimated_style_count(std::string_view bytes) {
   if (have_avx2()) at = count_style_tags_avx2(bytes, at, kMaxReservedStyles, n);
 #endif
 #if defined(__SSE2__)
-  // Sixteen places at a time, each tried by three of its bytes ('<', 's' and 'e'), and
+  // Sixteen places at a time, each tried by two of its bytes ('<' and the 'y'), and
   // those that pass by all eight: a find for "<w:style" stops at every '<', which opens
-  // every tag of the part. The name cannot overlap itself, so every place is counted.
+  // every tag of the part. Hardly any other tag of a part has a 'y' five bytes past its
+  // '<' (an end tag has a 't' there), so two bytes sift nearly as finely as three. The
+  // name cannot overlap itself, so every place is counted.
   const char* d = bytes.data();
   const __m128i lt = _mm_set1_epi8('<');
-  const __m128i s_ = _mm_set1_epi8('s');
-  const __m128i e_ = _mm_set1_epi8('e');
+  const __m128i y_ = _mm_set1_epi8('y');
   for (; at + 16 + kTag.size() <= bytes.size() && n < kMaxReservedStyles; at += 16) {
     const auto load = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at + k)); };
-    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(load(0), lt),
-                                      _mm_and_si128(_mm_cmpeq_epi8(load(3), s_), _mm_cmpeq_epi8(load(7), e_)));
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(load(0), lt), _mm_cmpeq_epi8(load(5), y_));
     for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(hit)); m != 0; m &= m - 1) {
       if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kTag.data(), kTag.size()) == 0) ++n;
     }
@@ -1388,6 +1386,12 @@ size_t estimated_style_count(std::string_view bytes) {
     ++n;
   return std::min(n, kMaxReservedStyles);
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::estimated_style_count;
 
 // estimated_style_count of each piece of the part: of the bytes from `from` to the first
 // of `starts` (or to the end), then of those from each start to the next. The starts
