@@ -1332,22 +1332,34 @@ Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const
 constexpr std::string_view kStyleTag = "<w:style";
 
 #if defined(TAVRO_AVX2_TARGET)
-// The SSE2 count below thirty-two places a step, on the machines that have AVX2 (most
-// do): adds to `n` the places from `at` on, up to the last whole block, while `n` is
-// below `limit`, and returns where it stopped.
+// The SSE2 count below sixty-four places a step, on the machines that have AVX2 (most
+// do): adds to `n` the places from `at` on, up to the last whole step, while `n` is
+// below `limit`, and returns where it stopped. Most steps hold no place that passes the
+// sift, and take one test for their two halves.
 __attribute__((target("avx2"))) size_t count_style_tags_avx2(std::string_view bytes, size_t at, size_t limit,
                                                              size_t& n) {
   const char* d = bytes.data();
   const __m256i lt = _mm256_set1_epi8('<');
   const __m256i y_ = _mm256_set1_epi8('y');
-  for (; at + 32 + kStyleTag.size() <= bytes.size() && n < limit; at += 32) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
-    const __m256i v5 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 5));
-    const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(v0, lt), _mm256_cmpeq_epi8(v5, y_));
-    for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(hit)); m != 0; m &= m - 1) {
-      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kStyleTag.data(), kStyleTag.size()) == 0) ++n;
+  size_t count = n;  // a local, where the caller's count would be stored at every step
+  for (; at + 64 + kStyleTag.size() <= bytes.size() && count < limit; at += 64) {
+    // (A lambda for the two halves would not take the function's target.)
+    const auto* v = reinterpret_cast<const __m256i*>(d + at);
+    const auto* v5 = reinterpret_cast<const __m256i*>(d + at + 5);
+    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(v), lt),
+                                         _mm256_cmpeq_epi8(_mm256_loadu_si256(v5), y_));
+    const __m256i high = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(v + 1), lt),
+                                          _mm256_cmpeq_epi8(_mm256_loadu_si256(v5 + 1), y_));
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    uint64_t m = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                 static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    for (; m != 0; m &= m - 1) {
+      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctzll(m)), kStyleTag.data(), kStyleTag.size()) == 0)
+        ++count;
     }
   }
+  n = count;
   return at;
 }
 #endif

@@ -683,7 +683,7 @@ TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
 
 // The count of "<w:style" by a find at each place, against the count that sifts places by
 // two of their bytes: near misses of the name (and of its two sifting bytes), put at
-// every place of a block and before the last bytes of the part, where the wide, the
+// every place of a wide step and before the last bytes of the part, where the wide, the
 // narrow and the bytewise steps take over.
 TEST(StylesReader, EstimatedStyleCountIsTheCountOfTheName) {
   const auto count_by_find = [](std::string_view bytes) {
@@ -697,18 +697,18 @@ TEST(StylesReader, EstimatedStyleCountIsTheCountOfTheName) {
       "< w:style",     "<w:sty",           "<<<<<yyyyy",  "<w:sTyle",    "<w:styl<w:style", "w:style",
   };
   for (const std::string& near : near_misses) {
+    std::string first_miss;  // one report for each near miss, not one for each place
     for (const std::string_view filler : {std::string_view("."), std::string_view("<y")}) {
-      for (size_t before = 0; before < 48; ++before) {
-        for (size_t after : {size_t{0}, size_t{3}, size_t{17}, size_t{40}}) {
-          std::string bytes;
-          while (bytes.size() < before) bytes += filler;
-          bytes.resize(before);
-          bytes += near;
-          for (size_t i = 0; i < after; ++i) bytes += filler[i % filler.size()];
-          EXPECT_EQ(detail::estimated_style_count(bytes), count_by_find(bytes)) << bytes;
+      std::string padding;
+      for (size_t i = 0; i < 80; ++i) padding += filler[i % filler.size()];
+      for (size_t before = 0; before < 80 && first_miss.empty(); ++before) {
+        for (size_t after : {size_t{0}, size_t{3}, size_t{17}, size_t{40}, size_t{70}}) {
+          const std::string bytes = padding.substr(0, before) + near + padding.substr(0, after);
+          if (detail::estimated_style_count(bytes) != count_by_find(bytes)) first_miss = bytes;
         }
       }
     }
+    EXPECT_EQ(first_miss, "") << near;
   }
   // Bytes drawn from the name's own letters, where near misses are the rule.
   uint32_t seed = 7;
