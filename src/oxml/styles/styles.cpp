@@ -44,6 +44,7 @@
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/styles/detail/override_attributes.h"
+#include "oxml/styles/detail/style_count.h"
 #include "oxml/styles/detail/style_scalars.h"
 #include "oxml/table/detail/recent_edges.h"
 #include "xml/capture.h"
@@ -1332,35 +1333,44 @@ Result<void, xml::OxmlError> read_doc_defaults_text(std::string_view text, const
 constexpr std::string_view kStyleTag = "<w:style";
 
 #if defined(TAVRO_AVX2_TARGET)
-// The SSE2 count below thirty-two places a step, on the machines that have AVX2 (most
-// do): adds to `n` the places from `at` on, up to the last whole block, while `n` is
-// below `limit`, and returns where it stopped.
+// The SSE2 count below sixty-four places a step, on the machines that have AVX2 (most
+// do): adds to `n` the places from `at` on, up to the last whole step, while `n` is
+// below `limit`, and returns where it stopped. Most steps hold no place that passes the
+// sift, and take one test for their two halves.
 __attribute__((target("avx2"))) size_t count_style_tags_avx2(std::string_view bytes, size_t at, size_t limit,
                                                              size_t& n) {
   const char* d = bytes.data();
   const __m256i lt = _mm256_set1_epi8('<');
-  const __m256i s_ = _mm256_set1_epi8('s');
-  const __m256i e_ = _mm256_set1_epi8('e');
-  for (; at + 32 + kStyleTag.size() <= bytes.size() && n < limit; at += 32) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
-    const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 3));
-    const __m256i v7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 7));
-    const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(v0, lt),
-                                         _mm256_and_si256(_mm256_cmpeq_epi8(v3, s_), _mm256_cmpeq_epi8(v7, e_)));
-    for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(hit)); m != 0; m &= m - 1) {
-      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kStyleTag.data(), kStyleTag.size()) == 0) ++n;
+  const __m256i y_ = _mm256_set1_epi8('y');
+  size_t count = n;  // a local, where the caller's count would be stored at every step
+  for (; at + 64 + kStyleTag.size() <= bytes.size() && count < limit; at += 64) {
+    // (A lambda for the two halves would not take the function's target.)
+    const auto* v = reinterpret_cast<const __m256i*>(d + at);
+    const auto* v5 = reinterpret_cast<const __m256i*>(d + at + 5);
+    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(v), lt),
+                                         _mm256_cmpeq_epi8(_mm256_loadu_si256(v5), y_));
+    const __m256i high = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(v + 1), lt),
+                                          _mm256_cmpeq_epi8(_mm256_loadu_si256(v5 + 1), y_));
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    uint64_t m = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                 static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    for (; m != 0; m &= m - 1) {
+      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctzll(m)), kStyleTag.data(), kStyleTag.size()) == 0)
+        ++count;
     }
   }
+  n = count;
   return at;
 }
 #endif
 
-// Bounds the room reserved for styles, so that a part of mostly "<w:style" in comments
-// reserves no more than a large real style set needs.
-constexpr size_t kMaxReservedStyles = 4096;
+using detail::kMaxReservedStyles;
 
-// Room for the styles of the part: the count of "<w:style" in it, near the count of
-// styles for parts that use the usual prefix; merely a reservation either way.
+}  // namespace
+
+namespace detail {
+
 size_t estimated_style_count(std::string_view bytes) {
   constexpr std::string_view kTag = kStyleTag;
   size_t n = 0;
@@ -1369,17 +1379,17 @@ size_t estimated_style_count(std::string_view bytes) {
   if (have_avx2()) at = count_style_tags_avx2(bytes, at, kMaxReservedStyles, n);
 #endif
 #if defined(__SSE2__)
-  // Sixteen places at a time, each tried by three of its bytes ('<', 's' and 'e'), and
+  // Sixteen places at a time, each tried by two of its bytes ('<' and the 'y'), and
   // those that pass by all eight: a find for "<w:style" stops at every '<', which opens
-  // every tag of the part. The name cannot overlap itself, so every place is counted.
+  // every tag of the part. Hardly any other tag of a part has a 'y' five bytes past its
+  // '<' (an end tag has a 't' there), so two bytes sift nearly as finely as three. The
+  // name cannot overlap itself, so every place is counted.
   const char* d = bytes.data();
   const __m128i lt = _mm_set1_epi8('<');
-  const __m128i s_ = _mm_set1_epi8('s');
-  const __m128i e_ = _mm_set1_epi8('e');
+  const __m128i y_ = _mm_set1_epi8('y');
   for (; at + 16 + kTag.size() <= bytes.size() && n < kMaxReservedStyles; at += 16) {
     const auto load = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at + k)); };
-    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(load(0), lt),
-                                      _mm_and_si128(_mm_cmpeq_epi8(load(3), s_), _mm_cmpeq_epi8(load(7), e_)));
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(load(0), lt), _mm_cmpeq_epi8(load(5), y_));
     for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(hit)); m != 0; m &= m - 1) {
       if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kTag.data(), kTag.size()) == 0) ++n;
     }
@@ -1389,6 +1399,12 @@ size_t estimated_style_count(std::string_view bytes) {
     ++n;
   return std::min(n, kMaxReservedStyles);
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::estimated_style_count;
 
 // estimated_style_count of each piece of the part: of the bytes from `from` to the first
 // of `starts` (or to the end), then of those from each start to the next. The starts

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/numbering/numbering.h"
 #include "oxml/styles/detail/override_attributes.h"
+#include "oxml/styles/detail/style_count.h"
 #include "oxml/styles/styles_writer.h"
 #include "oxml/table/table_properties.h"
 #include "styles_test_util.h"
@@ -676,6 +679,52 @@ TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
       EXPECT_TRUE(o.as_read.content->cell_properties == expected->cell_properties);
     }
   }
+}
+
+// The count of "<w:style" by a find at each place, against the count that sifts places by
+// two of their bytes: near misses of the name (and of its two sifting bytes), put at
+// every place of a wide step and before the last bytes of the part, where the wide, the
+// narrow and the bytewise steps take over.
+TEST(StylesReader, EstimatedStyleCountIsTheCountOfTheName) {
+  const auto count_by_find = [](std::string_view bytes) {
+    size_t n = 0;
+    for (size_t at = bytes.find("<w:style"); at != std::string_view::npos; at = bytes.find("<w:style", at + 1)) ++n;
+    return std::min(n, detail::kMaxReservedStyles);
+  };
+  const std::vector<std::string> near_misses = {
+      "<w:style",      "<w:style<w:style", "</w:style>",  "<w:styl",     "<w:stylE",     "<W:style",
+      "<w:Style",      "<w:xxyle",         "<a:style",    "<w:tblStyle", "<<w:style",    "<w:st<w:style",
+      "< w:style",     "<w:sty",           "<<<<<yyyyy",  "<w:sTyle",    "<w:styl<w:style", "w:style",
+  };
+  for (const std::string& near : near_misses) {
+    std::string first_miss;  // one report for each near miss, not one for each place
+    for (const std::string_view filler : {std::string_view("."), std::string_view("<y")}) {
+      std::string padding;
+      for (size_t i = 0; i < 80; ++i) padding += filler[i % filler.size()];
+      for (size_t before = 0; before < 80 && first_miss.empty(); ++before) {
+        for (size_t after : {size_t{0}, size_t{3}, size_t{17}, size_t{40}, size_t{70}}) {
+          const std::string bytes = padding.substr(0, before) + near + padding.substr(0, after);
+          if (detail::estimated_style_count(bytes) != count_by_find(bytes)) first_miss = bytes;
+        }
+      }
+    }
+    EXPECT_EQ(first_miss, "") << near;
+  }
+  // Bytes drawn from the name's own letters, where near misses are the rule.
+  uint32_t seed = 7;
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    for (size_t i = 0; i < 120 + static_cast<size_t>(round); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes += "<w:style/"[(seed >> 16) % 9];
+    }
+    EXPECT_EQ(detail::estimated_style_count(bytes), count_by_find(bytes)) << bytes;
+  }
+  // The bound, met at the wide step and past it.
+  std::string many;
+  for (size_t i = 0; i < detail::kMaxReservedStyles + 5; ++i) many += "<w:style/>";
+  EXPECT_EQ(detail::estimated_style_count(many), detail::kMaxReservedStyles);
+  EXPECT_EQ(detail::estimated_style_count(std::string_view(many).substr(0, 10 * 100 + 4)), 100u);
 }
 
 TEST(StylesReader, DefaultsRootAttributesAndRootChildren) {
