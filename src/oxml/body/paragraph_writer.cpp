@@ -79,14 +79,57 @@ void write_whole_hyperlink(xml::Writer& w, const CT_P& paragraph, size_t s, size
   w.end(hyperlink_element_name(span));
 }
 
+// Where the items of one kind stand: their indices ordered by run position (stable, so
+// items at one position keep their order in the paragraph), for a paragraph long enough
+// that looking over every item at every run position would cost their product.
+class ItemsByPosition {
+ public:
+  ItemsByPosition() = default;
+  template <class Items, class Position>
+  ItemsByPosition(const Items& items, Position position) {
+    positions_.reserve(items.size());
+    for (const auto& item : items) positions_.push_back(position(item));
+    order_.resize(items.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return positions_[a] < positions_[b]; });
+  }
+
+  // The indices of the items at run position p, in their order in the paragraph.
+  void at(size_t p, std::vector<size_t>& out) const {
+    out.clear();
+    auto it = std::partition_point(order_.begin(), order_.end(), [&](size_t i) { return positions_[i] < p; });
+    for (; it != order_.end() && positions_[*it] == p; ++it) out.push_back(*it);
+  }
+
+ private:
+  std::vector<size_t> positions_;
+  std::vector<size_t> order_;
+};
+
 class ParagraphItems {
  public:
-  explicit ParagraphItems(const CT_P& p) : p_(p) {}
+  explicit ParagraphItems(const CT_P& p) : p_(p) {
+    // Below this the walks over every item cost less than building the orders.
+    constexpr size_t kWalkedProduct = 1024;
+    const size_t items = p.extra_xml.size() + p.comment_ranges.size() + p.equations.size() +
+                         p.content_controls.size() + p.hyperlinks.size();
+    if ((p.runs.size() + 1) * items <= kWalkedProduct) return;
+    indexed_ = true;
+    fragments_ = ItemsByPosition(p.extra_xml, [](const ParagraphFragment& f) { return f.run_index; });
+    comments_ = ItemsByPosition(p.comment_ranges, [](const CommentRangeMarker& m) { return m.run_index; });
+    equations_ = ItemsByPosition(p.equations, [](const ParagraphEquation& e) { return e.run_index; });
+    controls_ = ItemsByPosition(p.content_controls, [](const ParagraphContentControl& c) { return c.run_index; });
+    // A hyperlink without runs stands at one position; the others at none.
+    empty_spans_ = ItemsByPosition(p.hyperlinks, [](const HyperlinkSpan& s) {
+      return s.run_start == s.run_end ? s.run_start : SIZE_MAX;
+    });
+  }
 
   // The comment markers and fragments of run position p, each fragment possibly
   // replaced by the equation read from it, the run-less hyperlink or the content control
   // whose source it is.
   Result<void, xml::OxmlError> write_at(xml::Writer& w, size_t p) const {
+    if (indexed_) return write_indexed_at(w, p);
     std::vector<size_t> fragments;
     for (size_t i = 0; i < p_.extra_xml.size(); ++i)
       if (p_.extra_xml[i].run_index == p) fragments.push_back(i);
@@ -94,10 +137,7 @@ class ParagraphItems {
     for (size_t k = 0; k <= count; ++k) {
       for (const CommentRangeMarker& m : p_.comment_ranges) {
         if (m.run_index != p || std::min(m.raw_before, count) != k) continue;
-        w.begin_tag(m.kind == CommentRangeMarker::Kind::Start ? "w:commentRangeStart" : "w:commentRangeEnd");
-        w.attribute("w:id", std::to_string(m.id));
-        detail::write_extra_attributes(w, m.extra_attributes);
-        w.finish_empty();
+        write_comment_marker(w, m);
       }
       if (k == count) break;
       if (const ParagraphEquation* eq = equation_at(p, k)) {
@@ -105,11 +145,7 @@ class ParagraphItems {
       } else if (const CT_Sdt* control = control_at(p, k)) {
         TAVRO_TRY(write_content_control(w, *control));
       } else if (const std::optional<size_t> span = runless_span_at(p, k)) {
-        // Written as the fragment was: inline, without indentation of its own.
-        std::string buffer;
-        xml::Writer inner(buffer);
-        write_whole_hyperlink(inner, p_, *span, p);
-        w.append_raw(buffer);
+        write_runless_span(w, *span, p);
       } else {
         w.append_raw(p_.extra_xml[fragments[k]].xml);
       }
@@ -118,6 +154,12 @@ class ParagraphItems {
   }
 
   void write_empty_hyperlinks_at(xml::Writer& w, size_t p) const {
+    if (indexed_) {
+      empty_spans_.at(p, scratch_);
+      for (const size_t i : scratch_)
+        if (!p_.hyperlinks[i].preserved_raw_before) write_whole_hyperlink(w, p_, i, p);
+      return;
+    }
     for (size_t i = 0; i < p_.hyperlinks.size(); ++i) {
       const HyperlinkSpan& s = p_.hyperlinks[i];
       if (s.run_start == p && s.run_end == p && !s.preserved_raw_before) write_whole_hyperlink(w, p_, i, p);
@@ -125,6 +167,72 @@ class ParagraphItems {
   }
 
  private:
+  static void write_comment_marker(xml::Writer& w, const CommentRangeMarker& m) {
+    w.begin_tag(m.kind == CommentRangeMarker::Kind::Start ? "w:commentRangeStart" : "w:commentRangeEnd");
+    w.attribute("w:id", std::to_string(m.id));
+    detail::write_extra_attributes(w, m.extra_attributes);
+    w.finish_empty();
+  }
+
+  // Written as the fragment was: inline, without indentation of its own.
+  void write_runless_span(xml::Writer& w, size_t span, size_t p) const {
+    std::string buffer;
+    xml::Writer inner(buffer);
+    write_whole_hyperlink(inner, p_, span, p);
+    w.append_raw(buffer);
+  }
+
+  // write_at through the orders: the same items in the same order, each looked at once.
+  // At one position, the markers go by the fragment they stand before and the
+  // replacements by the fragment they replace, the first in paragraph order winning as
+  // the walks above find it.
+  Result<void, xml::OxmlError> write_indexed_at(xml::Writer& w, size_t p) const {
+    std::vector<size_t> fragments;
+    fragments_.at(p, fragments);
+    const size_t count = fragments.size();
+    std::vector<size_t> comments;
+    comments_.at(p, comments);
+    const auto place = [&](size_t i) { return std::min(p_.comment_ranges[i].raw_before, count); };
+    std::stable_sort(comments.begin(), comments.end(), [&](size_t a, size_t b) { return place(a) < place(b); });
+    std::vector<size_t> equations;
+    equations_.at(p, equations);
+    const auto equation_place = [&](size_t i) { return p_.equations[i].fragment_index; };
+    std::stable_sort(equations.begin(), equations.end(),
+                     [&](size_t a, size_t b) { return equation_place(a) < equation_place(b); });
+    std::vector<size_t> controls;
+    controls_.at(p, controls);
+    const auto control_place = [&](size_t i) { return p_.content_controls[i].raw_before; };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](size_t a, size_t b) { return control_place(a) < control_place(b); });
+    std::vector<size_t> spans;
+    empty_spans_.at(p, spans);
+    std::erase_if(spans, [&](size_t i) { return !p_.hyperlinks[i].preserved_raw_before; });
+    const auto span_place = [&](size_t i) { return *p_.hyperlinks[i].preserved_raw_before; };
+    std::stable_sort(spans.begin(), spans.end(), [&](size_t a, size_t b) { return span_place(a) < span_place(b); });
+
+    // The first of `list` from `next` on whose place is k, moving `next` past those before.
+    const auto first_at = [](const std::vector<size_t>& list, size_t& next, size_t k, const auto& place_of) {
+      while (next < list.size() && place_of(list[next]) < k) ++next;
+      return next < list.size() && place_of(list[next]) == k ? std::optional<size_t>(list[next]) : std::nullopt;
+    };
+    size_t next_comment = 0, next_equation = 0, next_control = 0, next_span = 0;
+    for (size_t k = 0; k <= count; ++k) {
+      for (; next_comment < comments.size() && place(comments[next_comment]) == k; ++next_comment)
+        write_comment_marker(w, p_.comment_ranges[comments[next_comment]]);
+      if (k == count) break;
+      if (const auto eq = first_at(equations, next_equation, k, equation_place)) {
+        TAVRO_TRY(write_office_math_content(w, p_.equations[*eq].content));
+      } else if (const auto control = first_at(controls, next_control, k, control_place)) {
+        TAVRO_TRY(write_content_control(w, *p_.content_controls[*control].control));
+      } else if (const auto span = first_at(spans, next_span, k, span_place)) {
+        write_runless_span(w, *span, p);
+      } else {
+        w.append_raw(p_.extra_xml[fragments[k]].xml);
+      }
+    }
+    return Ok{};
+  }
+
   // The equation read from fragment k at run position p; it is written in its place.
   const ParagraphEquation* equation_at(size_t p, size_t k) const {
     for (const ParagraphEquation& e : p_.equations)
@@ -147,6 +255,9 @@ class ParagraphItems {
   }
 
   const CT_P& p_;
+  bool indexed_ = false;
+  ItemsByPosition fragments_, comments_, equations_, controls_, empty_spans_;
+  mutable std::vector<size_t> scratch_;
 };
 
 }  // namespace

@@ -103,6 +103,33 @@ TEST(WriteParagraph, TrackedChangesGoBackInPlace) {
   EXPECT_EQ(written(*p), source);
 }
 
+// A long paragraph is written through orders of its items by position instead of a
+// look at every item for every run; the two must write the same. The segment mixes every
+// kind of item at one position and across positions, and reads back as written once and
+// a few hundred times over (where the orders are used), in linear time.
+TEST(WriteParagraph, LongParagraphsWriteTheirItemsInPlace) {
+  const std::string segment =
+      "<w:r><w:t>a</w:t></w:r><w:commentRangeStart w:id=\"1\"/><w:bookmarkStart w:id=\"0\" w:name=\"b\"/>"
+      "<w:hyperlink w:anchor=\"e\"></w:hyperlink><w:proofErr w:type=\"spellStart\"/><w:r><w:t>b</w:t></w:r>"
+      "<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><m:r><m:t>x</m:t></m:r>"
+      "</m:oMath><w:sdt><w:sdtContent><w:r><w:t>c</w:t></w:r></w:sdtContent>"
+      "</w:sdt><w:commentRangeEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/><w:hyperlink w:anchor=\"h\"><w:r>"
+      "<w:t>d</w:t></w:r></w:hyperlink><w:commentRangeStart w:id=\"2\"/>";
+  for (const size_t repeats : {size_t{1}, size_t{300}}) {
+    SCOPED_TRACE(repeats);
+    std::string source = "<w:p>";
+    for (size_t i = 0; i < repeats; ++i) source += segment;
+    source += "<w:commentRangeEnd w:id=\"2\"/></w:p>";
+    xml::Reader reader(source);
+    ASSERT_TRUE(reader.next());
+    auto p = read_paragraph(reader, {"w"});
+    ASSERT_TRUE(p) << p.error().to_string();
+    EXPECT_EQ(p->equations.size(), repeats);
+    EXPECT_EQ(p->content_controls.size(), repeats);
+    EXPECT_EQ(written(*p), source);
+  }
+}
+
 TEST(WriteParagraph, CommentRangesKeepTheirOtherAttributes) {
   // Former loss: only the id was written back.
   const std::string source =
