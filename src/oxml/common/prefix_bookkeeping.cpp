@@ -2,6 +2,7 @@
 #include "oxml/common/prefix_bookkeeping.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "core/str_cat.h"
@@ -176,14 +177,19 @@ Result<bool, xml::OxmlError> fragment_root_is_word_element(std::string_view frag
 Result<bool, xml::OxmlError> needs_retained_source(std::string_view tag, const WordPrefixScope& scope,
                                                    bool has_content) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
-  // The scope's own Word prefix entries answer the test; no set is built for it, as this
-  // runs for most scalar children of a numbering level.
+  // The scope's own Word prefix entries answer the test; no set is built for the few a
+  // scope holds, as this runs for most scalar children of a numbering level. A tag that
+  // declares thousands of them gets one, so that each attribute costs no walk of them all.
+  constexpr size_t kWordEntriesWalked = 16;
+  std::optional<std::unordered_set<std::string_view>> many;
+  if (own.word_entry_count() > kWordEntriesWalked) many = word_prefix_set(own);
   size_t word_vals = 0;
   bool other = false;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) {
     const size_t colon = a.name.find(':');
-    const bool word_val = colon != std::string_view::npos && a.name.substr(colon + 1) == "val" &&
-                          own.has_word_entry(a.name.substr(0, colon));
+    const bool word_val =
+        colon != std::string_view::npos && a.name.substr(colon + 1) == "val" &&
+        (many ? many->count(a.name.substr(0, colon)) != 0 : own.has_word_entry(a.name.substr(0, colon)));
     if (!own.empty() && word_val) {
       ++word_vals;
     } else {

@@ -96,6 +96,8 @@ class WordPrefixScope {
     }
     return false;
   }
+  // How many of the entries are Word prefix entries.
+  size_type word_entry_count() const { return entries_ ? entries_->words.size() : 0; }
   operator const Entries&() const { return entries(); }  // NOLINT: reads as the list
 
   const_iterator begin() const { return entries().begin(); }
