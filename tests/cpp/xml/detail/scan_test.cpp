@@ -134,6 +134,37 @@ std::string dump_all(std::string_view input, ReaderSettings settings, Read read,
   return out + "no end";
 }
 
+// Whether reading `input` as `a` gives what reading it as `b` gives (leaving out the
+// layout when `b_dump` says so): the same events, field by field, and the same error at
+// the same place. The two readings go in step, so that the comparison builds no text;
+// dump_all shows a difference once one is found.
+bool reads_alike(std::string_view input, ReaderSettings settings, Read a, Read b, Dump b_dump = Dump::All) {
+  Reader ra(input, settings);
+  Reader rb(input, settings);
+  if (a == Read::Plain) ra.use_plain_scans_for_testing();
+  if (b == Read::Plain) rb.use_plain_scans_for_testing();
+  const auto next = [&](Reader& r, Read read, Event& ev) {
+    return read == Read::PastLayout ? r.next_past_layout_into(ev) : r.next_into(ev);
+  };
+  size_t steps = 0;  // of either reading: a reading that never ends fails
+  while (steps <= 2 * (input.size() + 2)) {
+    Event ea;
+    Event eb;
+    const Error* fa = next(ra, a, ea);
+    const Error* fb = next(rb, b, eb);
+    steps += 2;
+    while (fb == nullptr && b_dump == Dump::WithoutLayout && is_layout(input, eb) && ++steps <= 2 * (input.size() + 2))
+      fb = next(rb, b, eb);
+    if ((fa == nullptr) != (fb == nullptr)) return false;
+    if (fa != nullptr) return *fa == *fb;
+    if (ea.kind != eb.kind || ea.content != eb.content || ea.name != eb.name || ea.begin != eb.begin ||
+        ea.end != eb.end)
+      return false;
+    if (ea.is_eof()) return true;
+  }
+  return false;
+}
+
 ReaderSettings settings_from_bits(unsigned bits) {
   ReaderSettings s;
   s.trim_text_start = bits & 1;
@@ -169,10 +200,14 @@ TEST(ScanTest, ReaderEventsMatchThePlainScansOnTrickyInputs) {
         const std::string_view prefix(input.data(), cut);
         for (unsigned bits = 0; bits < 32; ++bits) {
           const ReaderSettings s = settings_from_bits(bits);
-          const std::string wide = dump_all(prefix, s, Read::Wide);
-          ASSERT_EQ(wide, dump_all(prefix, s, Read::Plain)) << "[" << prefix << "] settings " << bits;
-          ASSERT_EQ(dump_all(prefix, s, Read::PastLayout), dump_all(prefix, s, Read::Wide, Dump::WithoutLayout))
-              << "[" << prefix << "] settings " << bits;
+          ASSERT_TRUE(reads_alike(prefix, s, Read::Wide, Read::Plain))
+              << "[" << prefix << "] settings " << bits << "\n"
+              << dump_all(prefix, s, Read::Wide) << "\n"
+              << dump_all(prefix, s, Read::Plain);
+          ASSERT_TRUE(reads_alike(prefix, s, Read::PastLayout, Read::Wide, Dump::WithoutLayout))
+              << "[" << prefix << "] settings " << bits << "\n"
+              << dump_all(prefix, s, Read::PastLayout) << "\n"
+              << dump_all(prefix, s, Read::Wide, Dump::WithoutLayout);
         }
       }
     }
@@ -209,9 +244,8 @@ TEST(ScanTest, CorpusEventsMatchThePlainScans) {
   ASSERT_FALSE(parts.empty());
   for (const tavro::testing::CorpusPart& p : parts) {
     for (const ReaderSettings& s : {ReaderSettings(), ReaderSettings::trimming()}) {
-      const std::string wide = dump_all(p.bytes, s, Read::Wide);
-      if (wide != dump_all(p.bytes, s, Read::Plain)) ADD_FAILURE() << p.where << ": events differ";
-      if (dump_all(p.bytes, s, Read::PastLayout) != dump_all(p.bytes, s, Read::Wide, Dump::WithoutLayout))
+      if (!reads_alike(p.bytes, s, Read::Wide, Read::Plain)) ADD_FAILURE() << p.where << ": events differ";
+      if (!reads_alike(p.bytes, s, Read::PastLayout, Read::Wide, Dump::WithoutLayout))
         ADD_FAILURE() << p.where << ": events past the layout differ";
     }
   }
