@@ -376,12 +376,13 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
       "<w:latentStyles><w:x/>\n</w:latentStyles>",
       "<w:latentStyles><w:x w:v=\"a > b\"/>\n<w:y/></w:latentStyles>",
       // Told from the bytes, 64 a step, where the content is tags alone; what the bytes
-      // cannot tell so (single quotes, a '<' inside a tag, quotes in a name, deep nesting)
-      // is read through.
+      // cannot tell so (a single-quoted value, a '<' inside a tag, quotes in a name, deep
+      // nesting) is read through.
       "<w:latentStyles w:count=\"4\"><w:lsdException w:name=\"a <b> c\" w:uiPriority=\"1\"/><w:lsdException "
       "w:name=\"heading 1 with a name long enough to cross a block\"/><w:x><w:x/><w:y></w:y></w:x>"
       "<w:lsdException w:name=\">\"/></w:latentStyles>",
       "<w:latentStyles><w:lsdException w:name='c'/><w:lsdException w:name=\"d\"/></w:latentStyles>",
+      "<w:latentStyles><w:lsdException w:name=\"c's\"/><w:lsdException w:name=\"d\"/></w:latentStyles>",
       "<w:latentStyles><w:x a<b=\"1\"/></w:latentStyles>",
       "<w:latentStyles><w:x\"q\"></w:x\"q\"></w:latentStyles>",
       "<w:latentStyles><a><b><c><d><e><f><g><h><i><j><k><l><m><n><o><p><q/></p></o></n></m></l></k></j></i></h>"
