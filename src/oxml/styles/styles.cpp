@@ -49,6 +49,7 @@
 #include "oxml/table/detail/recent_edges.h"
 #include "xml/capture.h"
 #include "xml/event.h"
+#include "xml/limits.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -651,19 +652,151 @@ Result<bool, xml::OxmlError> read_through_element(xml::Reader& reader, const xml
   }
 }
 
+// The masks of one block of 64 bytes from `d + at` (bytes past `n` read as zero), bit k
+// of each for the block's byte k: its '<', '>' and '\'' bytes, the bytes that can bound
+// a tag or begin a value that the double quotes do not tell; and its '"' bytes.
+struct TagBlockMasks {
+  uint64_t marks = 0;
+  uint64_t quotes = 0;
+};
+#if defined(TAVRO_AVX2_TARGET)
+__attribute__((target("avx2"))) inline uint64_t avx2_half_bits(__m256i hits, unsigned half) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hits))) << (32 * half);
+}
+__attribute__((target("avx2"))) TagBlockMasks avx2_tag_block_masks(const char* d, size_t at) {
+  TagBlockMasks m;
+  for (unsigned half = 0; half < 2; ++half) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at + 32 * half));
+    const __m256i marks = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')),
+                                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8('>'))),
+                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\'')));
+    m.marks |= avx2_half_bits(marks, half);
+    m.quotes |= avx2_half_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')), half);
+  }
+  return m;
+}
+#endif
+TagBlockMasks tag_block_masks(const char* d, size_t at, size_t n, [[maybe_unused]] bool avx2) {
+  TagBlockMasks m;
+  if (at + 64 <= n) {
+#if defined(TAVRO_AVX2_TARGET)
+    if (avx2) return avx2_tag_block_masks(d, at);
+#endif
+#if defined(__SSE2__)
+    for (unsigned q = 0; q < 4; ++q) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at + 16 * q));
+      const auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+      const __m128i marks = _mm_or_si128(_mm_or_si128(is('<'), is('>')), is('\''));
+      m.marks |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(marks))) << (16 * q);
+      m.quotes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is('"')))) << (16 * q);
+    }
+    return m;
+#endif
+  }
+  for (size_t k = 0; k < 64 && at + k < n; ++k) {
+    const char c = d[at + k];
+    if (c == '<' || c == '>' || c == '\'') m.marks |= uint64_t{1} << k;
+    if (c == '"') m.quotes |= uint64_t{1} << k;
+  }
+  return m;
+}
+
+// Where the element whose start tag `start` the reader has just delivered ends (just past
+// its end tag), when what follows the tag is tags alone, each beginning where the one
+// before ended, their values in double quotes, and every end tag is "</" and the
+// innermost open name and '>': reading the element through (read_through_element) would
+// then meet those very tags with no fault, and find the capture the element's bytes as
+// they stand. None for anything else (text, blanks, comments, CDATA, a processing
+// instruction, a single quote outside a value, an end tag written otherwise or for
+// another name, nesting past sixteen levels or near the reader's limit, the input ending
+// first), which the read through tells apart, with its faults.
+//
+// An element such as w:latentStyles is hundreds of empty tags; read through, each cost an
+// event of the reader. Here the bytes are looked at 64 a step: inside a run of tags a
+// byte is inside a value when an odd number of double quotes precede it (each tag's
+// quotes pair up before its '>'), so the '<' and '>' outside values are the tags' bounds.
+std::optional<size_t> end_of_plain_element(const xml::Reader& reader, const xml::Event& start) {
+  constexpr size_t kMaxOpen = 16;
+  const xml::ReaderSettings& settings = reader.settings();
+  const std::string_view input = reader.input();
+  const char* d = input.data();
+  const size_t n = input.size();
+  const auto plain_name = [](std::string_view name) {
+    return name.find_first_of("\"'>") == std::string_view::npos;
+  };
+  if (!start.is_start() || !settings.check_end_names || settings.expand_empty_elements ||
+      reader.offset() != start.end || reader.depth() == 0 || reader.depth() + kMaxOpen >= xml::kMaxNestingDepth ||
+      !plain_name(start.name))
+    return std::nullopt;
+  std::array<std::string_view, kMaxOpen> open;
+  open[0] = start.name;
+  size_t open_count = 1;
+  size_t next_tag = start.end;  // where the next tag must begin
+  size_t tag_begin = 0;         // its '<', once met
+  bool in_tag = false;
+  uint64_t inside_before = 0;  // all ones when the block begins inside a value
+#if defined(TAVRO_AVX2_TARGET)
+  const bool avx2 = have_avx2();
+#else
+  const bool avx2 = false;
+#endif
+  for (size_t at = start.end; at < n; at += 64) {
+    const TagBlockMasks m = tag_block_masks(d, at, n, avx2);
+    uint64_t inside = m.quotes;
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    inside ^= inside << 16;
+    inside ^= inside << 32;
+    inside ^= inside_before;
+    inside_before = (inside >> 63) != 0 ? ~uint64_t{0} : 0;
+    for (uint64_t bounds = m.marks & ~inside; bounds != 0; bounds &= bounds - 1) {
+      const size_t k = at + static_cast<size_t>(__builtin_ctzll(bounds));
+      if (d[k] == '\'') return std::nullopt;  // a single-quoted value, or text
+      if (!in_tag) {
+        if (k != next_tag || d[k] != '<' || k + 1 >= n || d[k + 1] == '!' || d[k + 1] == '?') return std::nullopt;
+        tag_begin = k;
+        in_tag = true;
+        continue;
+      }
+      if (d[k] != '>') return std::nullopt;  // a '<' inside a tag: the reader would take it
+      in_tag = false;
+      next_tag = k + 1;
+      if (d[tag_begin + 1] == '/') {
+        const std::string_view name(d + tag_begin + 2, k - tag_begin - 2);
+        if (name != open[open_count - 1]) return std::nullopt;
+        if (--open_count == 0) return k + 1;
+        continue;
+      }
+      if (k > tag_begin + 1 && d[k - 1] == '/') continue;  // empty
+      size_t name_end = tag_begin + 1;
+      while (name_end < k && !xml::is_xml_space(d[name_end])) ++name_end;
+      const std::string_view name(d + tag_begin + 1, name_end - tag_begin - 1);
+      if (open_count == kMaxOpen || !plain_name(name)) return std::nullopt;
+      open[open_count++] = name;
+    }
+  }
+  return std::nullopt;
+}
+
 // detail::capture_completed and detail::retain_completed with the bytes taken from the
 // part in one copy where capturing could not change them, instead of rebuilt event by
 // event: kept root children (w:latentStyles above all) are a good part of a styles part.
 //
 // An element whose content begins with a blank (an indented part) cannot be copied so:
 // it is captured as it is read, instead of read through and then read again from its
-// bytes, which gives the same text and the same errors.
+// bytes, which gives the same text and the same errors. One whose content is tags alone
+// is told so from its bytes (end_of_plain_element), without an event for each tag.
 Result<std::string, xml::OxmlError> capture_from_part(xml::Reader& reader, const xml::Event& start,
                                                       const std::vector<NamespaceBinding>& bindings) {
   const std::string_view input = reader.input();
   std::string raw;
   if (start.end < input.size() && xml::is_xml_space(input[start.end])) {
     TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, start));
+  } else if (const std::optional<size_t> end = end_of_plain_element(reader, start)) {
+    reader.skip_open_element_unchecked(*end);
+    raw.assign(input.substr(start.begin, *end - start.begin));
   } else {
     TAVRO_ASSIGN_OR_RETURN(const bool as_is, read_through_element(reader, start));
     if (as_is) {

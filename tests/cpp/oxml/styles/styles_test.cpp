@@ -345,7 +345,7 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
 // capturing the element from the part gives, whatever spacing, comments, CDATA or
 // truncation they hold.
 TEST(StylesReader, KeptChildrenEqualTheCapture) {
-  const std::string_view children[] = {
+  std::vector<std::string> children = {
       "<w:latentStyles w:count=\"2\"><w:lsdException w:name=\"Normal\"/><w:lsdException w:name=\"a\"/></w:latentStyles>",
       "<w:latentStyles>\n  <w:lsdException w:name=\"x y\" />\n</w:latentStyles >",
       "<x:ext xmlns:x=\"urn:x\"><!-- c --> <x:a>t <![CDATA[ c ]]></x:a><x:ext/></x:ext>",
@@ -375,7 +375,32 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
       "<w:latentStyles><w:x/><![CDATA[c]]></w:latentStyles>",
       "<w:latentStyles><w:x/>\n</w:latentStyles>",
       "<w:latentStyles><w:x w:v=\"a > b\"/>\n<w:y/></w:latentStyles>",
+      // Told from the bytes, 64 a step, where the content is tags alone; what the bytes
+      // cannot tell so (a single-quoted value, a '<' inside a tag, quotes in a name, deep
+      // nesting) is read through.
+      "<w:latentStyles w:count=\"4\"><w:lsdException w:name=\"a <b> c\" w:uiPriority=\"1\"/><w:lsdException "
+      "w:name=\"heading 1 with a name long enough to cross a block\"/><w:x><w:x/><w:y></w:y></w:x>"
+      "<w:lsdException w:name=\">\"/></w:latentStyles>",
+      "<w:latentStyles><w:lsdException w:name='c'/><w:lsdException w:name=\"d\"/></w:latentStyles>",
+      "<w:latentStyles><w:lsdException w:name=\"c's\"/><w:lsdException w:name=\"d\"/></w:latentStyles>",
+      "<w:latentStyles><w:x a<b=\"1\"/></w:latentStyles>",
+      "<w:latentStyles><w:x\"q\"></w:x\"q\"></w:latentStyles>",
+      "<w:latentStyles><a><b><c><d><e><f><g><h><i><j><k><l><m><n><o><p><q/></p></o></n></m></l></k></j></i></h>"
+      "</g></f></e></d></c></b></a></w:latentStyles>",
   };
+  // Runs of empty tags several blocks long, with what spoils them at every few bytes.
+  const std::string_view spoilers[] = {"", " ", "<!-- c -->", "t", "<?p?>", "<w:x w:v='q'/>", "<w:x></w:x>",
+                                       "<w:x w:v=\"a>b<c\"/>"};
+  for (std::string_view spoiler : spoilers) {
+    for (size_t pad = 0; pad < 70; pad += 9) {
+      std::string child = "<w:latentStyles w:count=\"9\">";
+      for (size_t i = 0; i < 6; ++i) {
+        child += "<w:lsdException w:name=\"" + std::string(pad + i, 'n') + "\"/>";
+        if (i == 3) child += spoiler;
+      }
+      children.push_back(child + "</w:latentStyles>");
+    }
+  }
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
     const bool cut = child.find("cut") != std::string_view::npos;
@@ -406,6 +431,49 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
         EXPECT_EQ(styles->root_children[0].xml, expected);
       }
     }
+  }
+}
+
+// A kept root child copied from the part's bytes is its capture completed with the root's
+// other bindings: a bound prefix in a name (the child's own tag, a tag inside it, at every
+// offset of a block of 64 bytes), a declaration, a prefix or "xmlns" in a value alone.
+TEST(StylesReader, KeptRootChildrenAreCompletedAsTheirCapture) {
+  constexpr std::string_view kRoot =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:w14=\"urn:w14\" "
+      "xmlns:mc=\"urn:mc\" mc:Ignorable=\"w14\">";
+  const std::vector<NamespaceBinding> bindings = {{"w14", "urn:w14"}, {"mc", "urn:mc"}};
+  std::vector<std::string> children = {
+      "<w:latentStyles><w:lsdException w:name=\"a\"/><w:lsdException w:name=\"b\"/></w:latentStyles>",
+      "<w:latentStyles w14:a=\"1\"><w:x/></w:latentStyles>",
+      "<w:latentStyles><w:lsdException w:name=\"a\" w14:x=\"1\"/></w:latentStyles>",
+      "<w:latentStyles><w:x/><mc:AlternateContent><w:y/></mc:AlternateContent></w:latentStyles>",
+      "<w:latentStyles><w:x xmlns:w14=\"urn:other\" w14:y=\"1\"/></w:latentStyles>",
+      "<w:latentStyles><w:x w:v=\"mc:y xmlns\"/></w:latentStyles>",
+      "<w:latentStyles><w:x w:v=\"a\"\tw14:y=\"1\"/></w:latentStyles>",
+  };
+  for (size_t pad = 40; pad < 72; ++pad)
+    children.push_back("<w:latentStyles><w:lsdException w:name=\"" + std::string(pad, 'n') +
+                       "\" w14:x=\"1\"/><w:lsdException w:name=\"b\"/></w:latentStyles>");
+  for (const std::string& child : children) {
+    SCOPED_TRACE(child);
+    const std::string part = std::string(kRoot) + child + "</w:styles>";
+    auto styles = read_styles_part(part);
+    ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+    ASSERT_EQ(styles->root_children.size(), 1u);
+    xml::Reader reader(part, xml::ReaderSettings::trimming());
+    std::string expected;
+    for (size_t depth = 0;;) {
+      auto ev = reader.next();
+      ASSERT_TRUE(ev && !ev->is_eof());
+      if (!ev->is_start() || ++depth < 2) continue;
+      auto raw = xml::capture_element_as_raw_xml(reader, *ev);
+      ASSERT_TRUE(raw);
+      auto completed = analyze_fragment_namespaces(*raw, bindings);
+      ASSERT_TRUE(completed);
+      expected = *completed;
+      break;
+    }
+    EXPECT_EQ(styles->root_children[0].xml, expected);
   }
 }
 
@@ -753,6 +821,11 @@ TEST(StylesReader, DefaultsRootAttributesAndRootChildren) {
 }
 
 TEST(StylesReader, Errors) {
+  const auto repeated = [](std::string_view piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  };
   struct Case {
     std::string bytes;
     std::string text;
@@ -779,6 +852,14 @@ TEST(StylesReader, Errors) {
       {styles_part("<w:style><w:qFormat w:val=\"&#1;\"/></w:style>"), ""},
       {styles_part("<w:style><w:name w:val=\"&bogus;\" x=\"1\" x=\"2\"/></w:style>"),
        "XML error: unknown entity &bogus; at byte 0"},
+      // Faults inside a kept root child, as reading it through meets them.
+      {styles_part("<w:latentStyles><w:x></w:y></w:latentStyles>"),
+       "XML error: mismatched end tag: expected </w:x>, found </w:y> at byte 180"},
+      {styles_part("<w:latentStyles><w:x w:v=\"a/></w:latentStyles>"), "XML error: unclosed quoted value at byte 175"},
+      {std::string(kStylesRootOpen) + "<w:latentStyles><w:x/><", "XML error: unclosed tag at byte 181"},
+      {std::string(kStylesRootOpen) + "<w:latentStyles><w:x/></w:latentStyles", "XML error: unclosed tag at byte 181"},
+      {styles_part("<w:latentStyles>" + repeated("<w:x>", 1100) + repeated("</w:x>", 1100) + "</w:latentStyles>"),
+       "XML error: element nesting deeper than 1024 at byte 5285"},
       // A style that rebinds r itself, after styles that do not.
       {styles_part("<w:style/><w:style xmlns:r=\"urn:o\"/>"),
        "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
