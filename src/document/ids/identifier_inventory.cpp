@@ -757,10 +757,12 @@ std::optional<StoryPartPass> pass_over_numbering_part_read(std::string_view byte
       break;
     }
   }
-  enum : size_t { kAbstractNumbering, kInstance, kDeclaration, kOtherKinds };
-  static constexpr std::string_view kNames[] = {"abstractNum", "num",     "xmlns",   "bookmarkStart",
-                                                "comment",     "docPr",   "Fallback"};
-  static const MarkupNameSearch search(kNames);
+  static constexpr std::string_view kDeclining[] = {"bookmarkStart", "comment", "docPr", "Fallback"};
+  if (find_first_markup_name(bytes, kDeclining) || find_markup_name(bytes, "xmlns", root_end) != std::string_view::npos)
+    return std::nullopt;
+  enum : size_t { kAbstractNumbering, kInstance };
+  static constexpr std::string_view kNames[] = {"abstractNum", "num"};
+  constexpr std::string_view kAbstractPrefix = "abstract";
   struct Place {
     size_t lt;
     size_t kind;
@@ -768,18 +770,28 @@ std::optional<StoryPartPass> pass_over_numbering_part_read(std::string_view byte
   std::vector<Place> places;
   places.reserve(read.abstract_nums.size() + read.nums.size());
   std::array<size_t, 2> found{};
-  for (std::optional<MarkupNameHit> hit = search.first_in(bytes); hit; hit = search.first_in(bytes, hit->position + 1)) {
-    if (hit->index >= kOtherKinds) return std::nullopt;
-    if (hit->index == kDeclaration) {
-      if (hit->position >= root_end) return std::nullopt;
+  // Both names hold "um", after 'n' or "abstractN": a search for the 'u' stops at far
+  // fewer places than a restarted search for the names would (a level's w:numFmt, the
+  // instances' w:numId), and costs less at each.
+  for (size_t u = bytes.find('u', 1); u != std::string_view::npos && u + 1 < bytes.size();
+       u = bytes.find('u', u + 1)) {
+    if (bytes[u + 1] != 'm') continue;
+    size_t kind = kInstance;
+    size_t at = u - 1;
+    if (bytes[at] == 'N') {
+      if (at < kAbstractPrefix.size() || bytes.substr(at - kAbstractPrefix.size(), kAbstractPrefix.size()) != kAbstractPrefix)
+        continue;
+      kind = kAbstractNumbering;
+      at -= kAbstractPrefix.size();
+    } else if (bytes[at] != 'n') {
       continue;
     }
     size_t lt = 0;
-    if (!is_plain_tag_name_at(bytes, hit->position, kNames[hit->index].size(), &lt)) continue;
+    if (!is_plain_tag_name_at(bytes, at, kNames[kind].size(), &lt)) continue;
     // More places than records: the walk must tell them apart.
-    if (++found[hit->index] > (hit->index == kAbstractNumbering ? read.abstract_nums.size() : read.nums.size()))
+    if (++found[kind] > (kind == kAbstractNumbering ? read.abstract_nums.size() : read.nums.size()))
       return std::nullopt;
-    places.push_back({lt, hit->index});
+    places.push_back({lt, kind});
   }
   if (found[kAbstractNumbering] != read.abstract_nums.size() || found[kInstance] != read.nums.size())
     return std::nullopt;

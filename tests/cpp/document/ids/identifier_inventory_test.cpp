@@ -785,6 +785,7 @@ TEST(IdentifierInventory, CorpusNumberingPassMadeAheadAgreesWithTheExactPass) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t parts = 0;
   size_t walked = 0;
+  size_t found = 0;
   for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
     auto main = resolve_main_document_part(corpus.package);
     if (!main) continue;
@@ -796,12 +797,13 @@ TEST(IdentifierInventory, CorpusNumberingPassMadeAheadAgreesWithTheExactPass) {
           opc::part_data(corpus.package, opc::resolve_relationship_target(main->name, r.target));
       if (!bytes) continue;
       ++parts;
-      expect_numbering_pass_as_exact(std::string(*bytes), corpus.file.filename().string());
+      if (expect_numbering_pass_as_exact(std::string(*bytes), corpus.file.filename().string())) ++found;
       if (oxml::read_numbering_part(*bytes).ok() && pass_over_numbering_part_unchecked(*bytes)) ++walked;
     }
   }
   EXPECT_GT(parts, 0u);
   EXPECT_GT(walked, parts * 3 / 4);  // the walk does not decline at what producers write
+  EXPECT_GT(found, parts * 3 / 4);   // nor, as a rule, the search for the records' names
 }
 
 // Over the corpus, the inventory an open builds equals the exact pass's.
