@@ -36,6 +36,7 @@
 #include "document/scan/story_identifiers.h"
 #include "opc/part_name.h"
 #include "oxml/common/namespaces.h"
+#include "oxml/numbering/numbering.h"
 #include "xml/attributes.h"
 #include "xml/read_markup_walk.h"
 #include "xml/ns_reader.h"
@@ -677,6 +678,140 @@ std::optional<StoryPartPass> pass_over_numbering_part_unchecked(std::string_view
   return pass_over_read_part_unchecked(bytes, /*count_sections=*/false);
 }
 
+// The numbering reader types, in document order, every tag it meets at its top level
+// whose name is the Word abstractNum or num (the root, the root's children, and the
+// children of a w:numbering among them), and copies every other child whole. So each
+// typed record begins with '<', a prefix without colon or blank and ':' (or none), and
+// the local name, followed by a blank, '/' or '>': every such place the search finds
+// that holds no other record is a name inside a value, a comment or copied content, and
+// then there are more places than records. With as many as records, the places are the
+// records' tags; with no "Fallback" anywhere none lies in fallback content, and with no
+// "xmlns" after the root's start tag every name resolves as at the root. Only a prefix
+// the root declares is bound, so with every one of them plain (letters, digits, '.',
+// '-', '_'), each tag the walk would take an id from (its name in the main namespace)
+// is a record, and the walk's other tags of these names keep nothing.
+namespace {
+
+bool is_plain_name_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+         c == '_';
+}
+
+// Whether the local name found at bytes[at, at + size) ends a start or empty tag's name
+// whose prefix, if any, is plain: the tag then begins at `*lt`.
+bool is_plain_tag_name_at(std::string_view bytes, size_t at, size_t size, size_t* lt) {
+  const size_t after = at + size;
+  if (at == 0 || after >= bytes.size()) return false;
+  const char next = bytes[after];
+  if (!xml::is_xml_space(next) && next != '/' && next != '>') return false;
+  size_t name = at;  // where the tag's name would begin
+  if (bytes[at - 1] == ':') {
+    // Each look back stops at a byte that is not plain, the colon of the name before
+    // among them, so all of them together visit each byte once.
+    name = at - 1;
+    while (name > 0 && is_plain_name_byte(bytes[name - 1])) --name;
+  }
+  if (name == 0 || bytes[name - 1] != '<') return false;
+  *lt = name - 1;
+  return true;
+}
+
+// Whether every prefix the root's start tag declares is made of plain bytes.
+bool root_prefixes_plain(const xml::Event& root) {
+  xml::Attributes attributes(root, /*check_duplicates=*/false);
+  for (;;) {
+    auto next = attributes.next();
+    if (!next) return false;
+    if (!*next) return true;
+    std::string_view prefix;
+    if (!xml::is_namespace_declaration((*next)->name, &prefix)) continue;
+    for (const char c : prefix)
+      if (!is_plain_name_byte(c)) return false;
+  }
+}
+
+// The '>' that ends the start or empty tag at bytes[lt], outside quoted values, or npos.
+size_t start_tag_end(std::string_view bytes, size_t lt) {
+  for (size_t i = lt + 1; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '>') return i;
+    if (c == '"' || c == '\'') {
+      i = bytes.find(c, i + 1);
+      if (i == std::string_view::npos) return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<StoryPartPass> pass_over_numbering_part_read(std::string_view bytes, const oxml::CT_Numbering& read) {
+  xml::NsReader root(bytes);
+  size_t root_end = 0;
+  for (;;) {
+    auto event = root.next();
+    if (!event || event->is_eof()) return std::nullopt;
+    if (event->is_tag()) {
+      if (!root_prefixes_plain(*event)) return std::nullopt;
+      root_end = event->end;
+      break;
+    }
+  }
+  static constexpr std::string_view kDeclining[] = {"bookmarkStart", "comment", "docPr", "Fallback"};
+  if (find_first_markup_name(bytes, kDeclining) || find_markup_name(bytes, "xmlns", root_end) != std::string_view::npos)
+    return std::nullopt;
+  enum : size_t { kAbstractNumbering, kInstance };
+  static constexpr std::string_view kNames[] = {"abstractNum", "num"};
+  constexpr std::string_view kAbstractPrefix = "abstract";
+  struct Place {
+    size_t lt;
+    size_t kind;
+  };
+  std::vector<Place> places;
+  places.reserve(read.abstract_nums.size() + read.nums.size());
+  std::array<size_t, 2> found{};
+  // Both names hold "um", after 'n' or "abstractN": a search for the 'u' stops at far
+  // fewer places than a restarted search for the names would (a level's w:numFmt, the
+  // instances' w:numId), and costs less at each.
+  for (size_t u = bytes.find('u', 1); u != std::string_view::npos && u + 1 < bytes.size();
+       u = bytes.find('u', u + 1)) {
+    if (bytes[u + 1] != 'm') continue;
+    size_t kind = kInstance;
+    size_t at = u - 1;
+    if (bytes[at] == 'N') {
+      if (at < kAbstractPrefix.size() || bytes.substr(at - kAbstractPrefix.size(), kAbstractPrefix.size()) != kAbstractPrefix)
+        continue;
+      kind = kAbstractNumbering;
+      at -= kAbstractPrefix.size();
+    } else if (bytes[at] != 'n') {
+      continue;
+    }
+    size_t lt = 0;
+    if (!is_plain_tag_name_at(bytes, at, kNames[kind].size(), &lt)) continue;
+    // More places than records: the walk must tell them apart.
+    if (++found[kind] > (kind == kAbstractNumbering ? read.abstract_nums.size() : read.nums.size()))
+      return std::nullopt;
+    places.push_back({lt, kind});
+  }
+  if (found[kAbstractNumbering] != read.abstract_nums.size() || found[kInstance] != read.nums.size())
+    return std::nullopt;
+  StoryPartPass pass;
+  pass.bytes = bytes;
+  pass.made = true;
+  pass.tags.reserve(places.size());
+  StoryPartWalk walk(pass);
+  for (const Place& place : places) {
+    const size_t gt = start_tag_end(bytes, place.lt);
+    if (gt == std::string_view::npos) return std::nullopt;
+    const xml::Event tag = xml::detail::start_or_empty_tag(bytes, place.lt, gt);
+    const ComparedEntry* entry = compared_entry(local_name_of(tag.name));
+    if (entry == nullptr || entry->element == nullptr) return std::nullopt;
+    walk.tag(root, tag, *entry);
+  }
+  pass.reads_whole = true;
+  return pass;
+}
+
 namespace {
 
 // The passes over the last numbering parts met, each with a copy of its part's bytes.
@@ -690,7 +825,7 @@ class KeptNumberingPasses {
   static constexpr size_t kMaxBytes = size_t{256} << 10;
   static constexpr size_t kMaxHeldBytes = size_t{8} << 20;
 
-  StoryPartPass pass(std::string_view bytes, bool read_as_numbering, const SharedBytes* part) {
+  StoryPartPass pass(std::string_view bytes, const oxml::CT_Numbering* read_as_numbering, const SharedBytes* part) {
     if (bytes.empty() || bytes.size() > kMaxBytes) return made(bytes, read_as_numbering);
     const auto same = [bytes](const Kept& kept) { return kept.bytes.view() == bytes; };
     if (const std::shared_ptr<const Kept> hit = memo_.find(same)) {
@@ -714,9 +849,12 @@ class KeptNumberingPasses {
   };
 
   // The same pass either way.
-  static StoryPartPass made(std::string_view bytes, bool read_as_numbering) {
-    if (read_as_numbering)
+  static StoryPartPass made(std::string_view bytes, const oxml::CT_Numbering* read_as_numbering) {
+    if (read_as_numbering != nullptr) {
+      if (std::optional<StoryPartPass> found = pass_over_numbering_part_read(bytes, *read_as_numbering))
+        return std::move(*found);
       if (std::optional<StoryPartPass> walked = pass_over_numbering_part_unchecked(bytes)) return std::move(*walked);
+    }
     return pass_over_story_part(bytes, false);
   }
 
@@ -737,8 +875,8 @@ KeptNumberingPasses& kept_numbering_passes() {
 
 }  // namespace
 
-StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering, bool read_as_numbering,
-                                         const SharedBytes* held) {
+StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering,
+                                         const oxml::CT_Numbering* read_as_numbering, const SharedBytes* held) {
   if (numbering) return kept_numbering_passes().pass(bytes, read_as_numbering, held);
   // "num" starts half the names of a story part: only the numbering part is looked at
   // for numberings.

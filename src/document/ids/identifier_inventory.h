@@ -30,6 +30,10 @@
 #include "document/document_error.h"
 #include "opc/package.h"
 
+namespace tavro::oxml {
+struct CT_Numbering;
+}  // namespace tavro::oxml
+
 namespace tavro::document {
 
 using IdSet32 = std::unordered_set<int32_t>;
@@ -132,12 +136,13 @@ struct StoryPartPass {
 // own pass over a part of others. With `numbering`, the pass is copied from the last
 // one made of equal bytes, when the process made one of the last few numbering parts
 // it met (up to 256 KB each): the same pass, at the cost of comparing the bytes.
-// `read_as_numbering` says that oxml::read_numbering_part read these bytes without
-// error: a numbering pass not copied is then made by pass_over_numbering_part_unchecked
-// where it does not decline, the same pass again. A pass kept for later parts keeps a
-// share of `held` when it holds these very bytes (the package's part), else a copy.
+// `read_as_numbering` is the model oxml::read_numbering_part made of these bytes without
+// error, if it did: a numbering pass not copied is then made by
+// pass_over_numbering_part_read, else by pass_over_numbering_part_unchecked, where they do
+// not decline, the same pass again. A pass kept for later parts keeps a share of `held`
+// when it holds these very bytes (the package's part), else a copy.
 [[nodiscard]] StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering,
-                                                       bool read_as_numbering = false,
+                                                       const oxml::CT_Numbering* read_as_numbering = nullptr,
                                                        const SharedBytes* held = nullptr);
 // The pass over a main part, counting sections, made without the XML reader, for a
 // part that oxml::read_document_part read without error: for such a part the same as
@@ -155,6 +160,17 @@ struct StoryPartPass {
 // pass_over_story_part(bytes, false), tags of every kind kept; nothing where the walk
 // declines, as above. For any other part its result means nothing.
 [[nodiscard]] std::optional<StoryPartPass> pass_over_numbering_part_unchecked(std::string_view bytes);
+// The same pass over a numbering part that oxml::read_numbering_part read without error
+// into `read`, made without walking its tags: one search finds every place where the
+// local name of an abstract numbering or an instance ends a start tag's name, and when
+// there are as many of each as the model holds, only those tags are looked into, under
+// the root's declarations. Nothing when the counts differ (a name inside a value, a
+// comment or kept content), when "xmlns" follows the root's start tag, when the name of
+// a bookmark, comment or drawing element or of fallback content occurs anywhere, or
+// when the root declares a prefix of a byte other than a letter, digit, '.', '-' or '_'.
+// Linear in the part; it allocates only what the pass keeps and the places found.
+[[nodiscard]] std::optional<StoryPartPass> pass_over_numbering_part_read(std::string_view bytes,
+                                                                         const oxml::CT_Numbering& read);
 // The search of a main part for the names of the ids a main part defines, standing for
 // the pass when it shows none (`made` stays false then, else the pass is made, by
 // pass_over_main_part_unchecked where it applies).

@@ -267,10 +267,16 @@ void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes&
   // After the part's own read, which the open waits for as much. One that throws is
   // left unmade, and the inventory makes its own.
   if (const auto slot = pass_of_name_.find(stored_name); slot != pass_of_name_.end()) {
-    // A numbering part its read accepted is cut for the pass without the reader.
+    // A numbering part its read accepted has its pass found by its model's records, or
+    // cut without the reader.
     const EarlyPartRead<BoxedOptional<oxml::CT_Numbering>>& numbering = reads.numbering;
-    const bool read_as_numbering = part == Guessed::Numbering && numbering.result && numbering.result->ok() &&
-                                   numbering.bytes.data() == bytes.data() && numbering.bytes.size() == bytes.size();
+    const oxml::CT_Numbering* read_as_numbering = nullptr;
+    if (part == Guessed::Numbering && numbering.result && numbering.result->ok() &&
+        numbering.bytes.data() == bytes.data() && numbering.bytes.size() == bytes.size()) {
+      // Read through the box's const side: the other one would make the shared model its own.
+      const BoxedOptional<oxml::CT_Numbering>& model = **numbering.result;
+      if (model) read_as_numbering = &*model;
+    }
     passes[slot->second] = part == Guessed::Body
                                ? search_or_pass_over_main_part(bytes)
                                : pass_over_story_part_ahead(bytes, part == Guessed::Numbering, read_as_numbering, &shared);

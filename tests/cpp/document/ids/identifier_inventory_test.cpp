@@ -623,23 +623,33 @@ TEST(IdentifierInventory, CorpusUncheckedMainPartPassAgreesWithTheExactPass) {
 
 // The pass made ahead over a numbering part, first and then again from other bytes
 // equal to them (copied from what the first kept), against the exact pass.
-// With the numbering read's word that it accepted the bytes, the pass may be cut without
-// the reader: the same pass all the same.
-void expect_numbering_pass_as_exact(const std::string& part, const std::string& where) {
+// With the model the numbering read made of the bytes, the pass may be cut without the
+// reader, or found from the model's records: the same pass all the same. Returns whether
+// it was found so.
+bool expect_numbering_pass_as_exact(const std::string& part, const std::string& where) {
   const std::string exact = pass_dump(pass_over_story_part(part, /*count_sections=*/false));
-  const bool accepted = oxml::read_numbering_part(part).ok();
-  if (accepted)
+  const Result<oxml::CT_Numbering, xml::OxmlError> read = oxml::read_numbering_part(part);
+  const oxml::CT_Numbering* model = read.ok() ? &*read : nullptr;
+  bool found_from_model = false;
+  if (model != nullptr) {
     if (const std::optional<StoryPartPass> unchecked = pass_over_numbering_part_unchecked(part)) {
       EXPECT_TRUE(unchecked->made && !unchecked->counts_sections && !unchecked->read_whole_assumed) << where;
       EXPECT_EQ(pass_dump(*unchecked), exact) << where;
     }
+    if (const std::optional<StoryPartPass> found = pass_over_numbering_part_read(part, *model)) {
+      found_from_model = true;
+      EXPECT_TRUE(found->made && !found->counts_sections && !found->read_whole_assumed) << where;
+      EXPECT_EQ(pass_dump(*found), exact) << where;
+    }
+  }
   const std::string again = part;  // equal bytes elsewhere
   for (const std::string* bytes : {&part, &again, &part}) {
-    const StoryPartPass ahead = pass_over_story_part_ahead(*bytes, /*numbering=*/true, accepted);
+    const StoryPartPass ahead = pass_over_story_part_ahead(*bytes, /*numbering=*/true, model);
     EXPECT_TRUE(ahead.made && !ahead.counts_sections && !ahead.read_whole_assumed) << where;
     EXPECT_TRUE(ahead.bytes.data() == bytes->data() && ahead.bytes.size() == bytes->size()) << where;
     EXPECT_EQ(pass_dump(ahead), exact) << where;
   }
+  return found_from_model;
 }
 
 // What the pass over a numbering part keeps does not depend on whether it was copied:
@@ -700,60 +710,73 @@ TEST(IdentifierInventory, UncheckedNumberingPassAgreesWithTheExactPass) {
     const char* name;
     std::string xml;
     bool walks;  // the unchecked pass does not decline
+    bool found;  // nor the one that finds the records' tags by the model's counts
   } cases[] = {
       {"ids", part(level("") + "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num><w:num w:numId=\"3\"/>"),
-       true},
+       true, true},
       // The numbering reader keeps an unknown child unread, so its ids may be anything.
       {"ids that do not read",
        part(kept("<w:abstractNum w:abstractNumId=\"x\"/><w:num w:numId=\"&#51;\"/><w:num w:numId=\"-1\"/>"
                  "<w:num w:numId=\"99999999999\"/><w:num/><w:num w:numId=\"\"/>")),
-       true},
-      {"unknown entity in an id", part(kept("<w:num w:numId=\"&bad;\"/>") + "<w:num w:numId=\"4\"/>"), true},
-      {"id attribute twice", part(kept("<w:num w:numId=\"4\" w:numId=\"5\"/>")), true},
+       true, false},
+      {"unknown entity in an id", part(kept("<w:num w:numId=\"&bad;\"/>") + "<w:num w:numId=\"4\"/>"), true, false},
+      {"id attribute twice", part(kept("<w:num w:numId=\"4\" w:numId=\"5\"/>")), true, false},
       {"ids inside fallback content",
        part("<mc:AlternateContent><mc:Choice Requires=\"x\"><w:num w:numId=\"3\"/></mc:Choice><mc:Fallback>"
             "<w:num w:numId=\"3\"/></mc:Fallback></mc:AlternateContent><w:num w:numId=\"3\"/>"),
-       true},
-      {"ids of other kinds", part(picture + "<w:bookmarkStart w:id=\"5\"/><w:comment w:id=\"6\"/>"), true},
+       true, false},
+      {"ids of other kinds", part(picture + "<w:bookmarkStart w:id=\"5\"/><w:comment w:id=\"6\"/>"), true, false},
       {"drawing with a prefixed id",
-       part("<w:numPicBullet w:numPicBulletId=\"0\"><wp:docPr w:id=\"1\" id=\"2\"/></w:numPicBullet>"), false},
-      {"drawing prefix declared again on the drawing", part(kept(docpr("3"))), true},
+       part("<w:numPicBullet w:numPicBulletId=\"0\"><wp:docPr w:id=\"1\" id=\"2\"/></w:numPicBullet>"), false, false},
+      {"drawing prefix declared again on the drawing", part(kept(docpr("3"))), true, false},
       {"drawing prefix first declared on the drawing",
-       str_cat({"<w:numbering ", w, ">", kept(docpr("3")), "</w:numbering>"}), false},
-      {"names inside values", part("<w:num w:numId=\"1\" w:x=\"<w:num w:numId='2'/>\"/>"), true},
-      {"\"xmlns\" in a value", part("<w:num w:numId=\"1\" w:x=\"xmlns:w='urn:x'\"/>"), true},
+       str_cat({"<w:numbering ", w, ">", kept(docpr("3")), "</w:numbering>"}), false, false},
+      {"names inside values", part("<w:num w:numId=\"1\" w:x=\"<w:num w:numId='2'/>\"/>"), true, false},
+      {"\"xmlns\" in a value", part("<w:num w:numId=\"1\" w:x=\"xmlns:w='urn:x'\"/>"), true, false},
       {"default namespace",
        str_cat({"<numbering xmlns=\"", testing::kW, "\" xmlns:w=\"", testing::kW, "\">",
                 "<abstractNum abstractNumId=\"1\" w:abstractNumId=\"2\"/><num w:numId=\"3\"/></numbering>"}),
-       true},
+       true, true},
       {"prefix first bound on an id tag",
        str_cat({"<numbering xmlns=\"", testing::kW, "\"><num xmlns:w=\"", testing::kW, "\" w:numId=\"3\"/>",
                 "</numbering>"}),
-       false},
-      {"inner declaration of another namespace", part(level("<w:rPr><x:y xmlns:x=\"urn:x\"/></w:rPr>")), true},
-      {"inner declaration of the same namespace", part(str_cat({"<w:num ", w, " w:numId=\"2\"/>"})), true},
+       false, false},
+      {"inner declaration of another namespace", part(level("<w:rPr><x:y xmlns:x=\"urn:x\"/></w:rPr>")), true, false},
+      {"inner declaration of the same namespace", part(str_cat({"<w:num ", w, " w:numId=\"2\"/>"})), true, false},
       {"prefix rebound on an id tag", part("<w:num w:numId=\"1\"/><w:num xmlns:w=\"urn:x\" w:numId=\"5\"/>"),
-       false},
+       false, false},
       {"prefix bound to the main namespace on an id tag",
-       part(str_cat({"<q:num xmlns:q=\"", testing::kW, "\" q:numId=\"4\"/>"})), false},
-      {"xml prefix rebound", part("<w:num w:numId=\"1\"/><w:x xmlns:xml=\"urn:x\"/>"), false},
-      {"xml prefix rebound inside a level", part(level("<w:pPr xmlns:xml=\"urn:x\"/>")), false},
-      {"xmlns prefix declared", part("<w:num w:numId=\"1\"/><w:x xmlns:xmlns=\"urn:x\"/>"), false},
+       part(str_cat({"<q:num xmlns:q=\"", testing::kW, "\" q:numId=\"4\"/>"})), false, false},
+      {"xml prefix rebound", part("<w:num w:numId=\"1\"/><w:x xmlns:xml=\"urn:x\"/>"), false, false},
+      {"xml prefix rebound inside a level", part(level("<w:pPr xmlns:xml=\"urn:x\"/>")), false, false},
+      {"xmlns prefix declared", part("<w:num w:numId=\"1\"/><w:x xmlns:xmlns=\"urn:x\"/>"), false, false},
       {"prefix bound to the xml namespace",
-       part("<w:num w:numId=\"1\"/><w:x xmlns:q=\"http://www.w3.org/XML/1998/namespace\"/>"), false},
+       part("<w:num w:numId=\"1\"/><w:x xmlns:q=\"http://www.w3.org/XML/1998/namespace\"/>"), false, false},
       {"malformed attribute beside a declaration",
-       part("<w:num w:numId=\"1\"/>" + kept("<w:x xmlns:q=\"urn:q\" b/>")), false},
+       part("<w:num w:numId=\"1\"/>" + kept("<w:x xmlns:q=\"urn:q\" b/>")), false, false},
       {"declaration that does not decode", part("<w:num w:numId=\"1\"/>" + kept("<w:x xmlns:q=\"&bad;\"/>")),
-       false},
-      {"comment", part("<!-- <w:num w:numId=\"9\"/> --><w:num w:numId=\"1\"/>"), false},
-      {"processing instruction", part("<?pi <w:num w:numId=\"9\"/>?><w:num w:numId=\"1\"/>"), false},
-      {"comment before the root", "<!-- <w:num w:numId=\"9\"/> -->" + part("<w:num w:numId=\"1\"/>"), true},
+       false, false},
+      {"comment", part("<!-- <w:num w:numId=\"9\"/> --><w:num w:numId=\"1\"/>"), false, false},
+      {"processing instruction", part("<?pi <w:num w:numId=\"9\"/>?><w:num w:numId=\"1\"/>"), false, false},
+      {"comment before the root", "<!-- <w:num w:numId=\"9\"/> -->" + part("<w:num w:numId=\"1\"/>"), true, false},
+      {"records written otherwise",
+       part("<w:abstractNum/><w:abstractNum w:x=\"a>b\" w:abstractNumId=\"+1\"/><w:num\nw:numId=\"007\"/><w:num/>"
+            "<w:num w:numId=\"2\"></w:num><w:num w:numId=\"2\"/><w:numPicBullet w:numPicBulletId=\"0\"/>"),
+       true, true},
+      {"records of an inner numbering",
+       part("<w:numbering><w:num w:numId=\"5\"/></w:numbering><w:num w:numId=\"6\"/>"), true, true},
+      {"record as the root", str_cat({"<w:num ", w, " w:numId=\"3\"/>"}), true, true},
+      {"local name after a colon in a value", part("<w:num w:numId=\"1\" w:x=\"a:num b\"/>"), true, true},
+      {"prefix of other bytes",
+       str_cat({"<w:numbering ", w, " xmlns:\xc3\xa9=\"", testing::kW, "\"><\xc3\xa9:num \xc3\xa9:numId=\"4\"/>",
+                "</w:numbering>"}),
+       true, false},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(oxml::read_numbering_part(c.xml).ok()) << c.name;
     const std::optional<StoryPartPass> unchecked = pass_over_numbering_part_unchecked(c.xml);
     EXPECT_EQ(unchecked.has_value(), c.walks) << c.name;
-    expect_numbering_pass_as_exact(c.xml, c.name);
+    EXPECT_EQ(expect_numbering_pass_as_exact(c.xml, c.name), c.found) << c.name;
   }
 }
 
@@ -762,6 +785,7 @@ TEST(IdentifierInventory, CorpusNumberingPassMadeAheadAgreesWithTheExactPass) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t parts = 0;
   size_t walked = 0;
+  size_t found = 0;
   for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
     auto main = resolve_main_document_part(corpus.package);
     if (!main) continue;
@@ -773,12 +797,13 @@ TEST(IdentifierInventory, CorpusNumberingPassMadeAheadAgreesWithTheExactPass) {
           opc::part_data(corpus.package, opc::resolve_relationship_target(main->name, r.target));
       if (!bytes) continue;
       ++parts;
-      expect_numbering_pass_as_exact(std::string(*bytes), corpus.file.filename().string());
+      if (expect_numbering_pass_as_exact(std::string(*bytes), corpus.file.filename().string())) ++found;
       if (oxml::read_numbering_part(*bytes).ok() && pass_over_numbering_part_unchecked(*bytes)) ++walked;
     }
   }
   EXPECT_GT(parts, 0u);
   EXPECT_GT(walked, parts * 3 / 4);  // the walk does not decline at what producers write
+  EXPECT_GT(found, parts * 3 / 4);   // nor, as a rule, the search for the records' names
 }
 
 // Over the corpus, the inventory an open builds equals the exact pass's.
