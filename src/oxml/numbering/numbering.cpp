@@ -43,6 +43,71 @@ bool in_usual_form(const xml::Event& ev) {
          detail::sole_plain_val(ev.content, ev.name.size()).has_value();
 }
 
+// The attributes of a record's tag (an abstract numbering's or an instance's) walked
+// once, where nothing read from them can fail: the walk meets no fault, every name is
+// UTF-8, every value decodes as itself, none declares a namespace, and there are at most
+// kMost. The tag's scope is then its parent's, and its id and its unmodelled attributes
+// are found in this walk, with no list made; any other tag is read as before, by the
+// walks of its scope, its id and its attributes in their order of faults.
+struct PlainRecordTag {
+  static constexpr size_t kMost = 8;
+  std::array<xml::Attribute, kMost> attributes;
+  size_t count = 0;
+};
+
+bool walk_plain_record_tag(std::string_view tag, PlainRecordTag& out) {
+  out.count = 0;
+  bool plain = true;
+  const auto walked = detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> bool {
+    plain = out.count < PlainRecordTag::kMost && is_valid_utf8(a.name) && attribute_decodes_as_itself(a.value) &&
+            !is_namespace_declaration(a.name);
+    if (plain) out.attributes[out.count++] = a;
+    return plain;  // the first attribute that is not stops the walk
+  });
+  return walked.ok() && plain;
+}
+
+// read_word_u32_attribute(tag, scope, id) and then, unless it fails,
+// collect_unmodelled_attributes(tag, scope, {id}) into `extra`; from the one walk when
+// the tag is plain.
+Result<uint32_t, xml::OxmlError> read_record_tag(const PlainRecordTag* plain, std::string_view tag,
+                                                 const WordPrefixScope& scope, std::string_view id,
+                                                 std::vector<NumberingAttribute>& extra) {
+  if (plain == nullptr) {
+    TAVRO_ASSIGN_OR_RETURN(const uint32_t value, read_word_u32_attribute(tag, scope, id));
+    TAVRO_ASSIGN_OR_RETURN(extra, collect_unmodelled_attributes(tag, scope, {id}));
+    return value;
+  }
+  std::optional<std::string_view> value;
+  for (size_t i = 0; i < plain->count; ++i) {
+    const xml::Attribute& a = plain->attributes[i];
+    if (is_word_attribute(a.name, id, scope)) {
+      if (!value) value = a.value;
+      continue;
+    }
+    extra.emplace_back(std::string(a.name), std::string(a.value));
+  }
+  if (!value) return uint32_t{0};
+  return parse_u32_value(*value);
+}
+
+// A text-valued child in the usual forms, as the walks of its attributes under the
+// parent's scope find it: its w:val (when w is a Word prefix there) and whether a typed
+// value taken from it keeps its copy.
+struct UsualChild {
+  std::optional<std::string_view> value;
+  bool keep = true;
+};
+UsualChild usual_child(const xml::Event& ev, const WordPrefixScope& parent) {
+  UsualChild out;
+  const std::optional<std::string_view> plain = detail::sole_plain_val(ev.content, ev.name.size());
+  if (plain && detail::is_word_prefix("w", parent)) {
+    out.value = plain;
+    out.keep = false;
+  }
+  return out;
+}
+
 // A text-valued typed child (w:nsid, w:multiLevelType, w:tmpl) of an abstract
 // numbering. Returns whether the field took it.
 Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Event& ev,
@@ -56,11 +121,9 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
   std::optional<std::string> value;
   bool keep = true;
   if (usual) {
-    const std::optional<std::string_view> plain = detail::sole_plain_val(ev.content, ev.name.size());
-    if (plain && detail::is_word_prefix("w", parent)) {
-      value.emplace(*plain);
-      keep = false;
-    }
+    const UsualChild found = usual_child(ev, parent);
+    if (found.value) value.emplace(*found.value);
+    keep = found.keep;
   } else {
     TAVRO_ASSIGN_OR_RETURN(value, read_val_attribute_in_scope(ev.content, parent));
   }
@@ -221,10 +284,10 @@ Result<void, xml::OxmlError> read_remembered_level(xml::Reader& reader, const xm
 constexpr size_t kUsualLevelCount = 9;
 
 Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, const xml::Event& tag,
-                                                         const WordPrefixScope& scope) {
+                                                         const WordPrefixScope& scope, const PlainRecordTag* plain) {
   CT_AbstractNum an;
-  TAVRO_ASSIGN_OR_RETURN(an.abstract_num_id, read_word_u32_attribute(tag.content, scope, "abstractNumId"));
-  TAVRO_ASSIGN_OR_RETURN(an.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"abstractNumId"}));
+  TAVRO_ASSIGN_OR_RETURN(an.abstract_num_id,
+                         read_record_tag(plain, tag.content, scope, "abstractNumId", an.extra_attributes));
   if (tag.is_empty()) return an;
   uint64_t slot = detail::abstract_num_slot("nsid");
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
@@ -237,7 +300,13 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
       reader, detail::end_tag_named("abstractNum"), scope_of,
       [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
-        if (is_word_qname(ev.name, "nsid", child)) {
+        // The levels first: nine children of twelve.
+        if (is_word_qname(ev.name, "lvl", child)) {
+          // Nine levels as a rule, which a doubling list would move fifteen times.
+          if (an.levels.empty()) an.levels.reserve(kUsualLevelCount);
+          TAVRO_TRY(read_remembered_level(reader, ev, child, an.levels));
+          slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
+        } else if (is_word_qname(ev.name, "nsid", child)) {
           TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
                                                             an.nsid_source, an.extra_xml, slot));
           if (took) slot = detail::abstract_num_slot("nsid") + 1;
@@ -249,11 +318,6 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
           TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_tmpl, an.tmpl,
                                                             an.tmpl_source, an.extra_xml, slot));
           if (took) slot = detail::abstract_num_slot("tmpl") + 1;
-        } else if (is_word_qname(ev.name, "lvl", child)) {
-          // Nine levels as a rule, which a doubling list would move fifteen times.
-          if (an.levels.empty()) an.levels.reserve(kUsualLevelCount);
-          TAVRO_TRY(read_remembered_level(reader, ev, child, an.levels));
-          slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
         } else {
           auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
           TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
@@ -360,21 +424,36 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override_here(xml::Reader& reader, 
   return read_level_override(copy, scope);
 }
 
-Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope) {
+Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope,
+                                       const PlainRecordTag* plain) {
   CT_Num num;
-  TAVRO_ASSIGN_OR_RETURN(num.num_id, read_word_u32_attribute(tag.content, scope, "numId"));
-  TAVRO_ASSIGN_OR_RETURN(num.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"numId"}));
+  TAVRO_ASSIGN_OR_RETURN(num.num_id, read_record_tag(plain, tag.content, scope, "numId", num.extra_attributes));
   if (tag.is_empty()) return num;
   uint64_t slot = detail::kNumAbstractNumIdSlot;
   bool seen_id = false;
+  // A child in the usual forms has the instance's scope.
+  const auto scope_of = [&](std::string_view child_tag) -> Result<WordPrefixScope, xml::OxmlError> {
+    const size_t name = detail::tag_name_size(child_tag);
+    if (detail::names_no_attribute(child_tag, name) || detail::sole_plain_val(child_tag, name)) return scope;
+    return extend_namespace_scope(child_tag, scope);
+  };
   TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
-      reader, detail::end_tag_named("num"), detail::extended_scope_of(scope),
+      reader, detail::end_tag_named("num"), scope_of,
       [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
         if (is_word_qname(ev.name, "abstractNumId", child)) {
+          // An empty child in the usual forms: its value and whether it needs its copy
+          // are those the walks of its attributes find, told from the tag as written.
+          const bool usual = ev.is_empty() && in_usual_form(ev);
+          const UsualChild found = usual ? usual_child(ev, scope) : UsualChild{};
           // A repeated empty tag is kept unparsed; one with content is parsed first.
           std::optional<uint32_t> value;
           if (ev.is_start() || !seen_id) {
-            TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
+            std::optional<std::string> text;
+            if (usual) {
+              if (found.value) text.emplace(*found.value);
+            } else {
+              TAVRO_ASSIGN_OR_RETURN(text, read_val_attribute_in_scope(ev.content, scope));
+            }
             TAVRO_ASSIGN_OR_RETURN(value, parse_optional_level_u32(text));
           }
           // As for the text children: an empty tag's copy is made only when kept.
@@ -388,7 +467,9 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
           }
           seen_id = true;
           bool keep = true;
-          if (ev.is_empty()) {
+          if (usual) {
+            keep = found.keep;
+          } else if (ev.is_empty()) {
             TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
           }
           num.abstract_num_id = *value;
@@ -583,6 +664,8 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
   CT_Numbering numbering;
   xml::Reader reader(bytes);
   WordPrefixScope root_scope;
+  bool root_seen = false;  // the root's declarations are in root_scope
+  PlainRecordTag plain_tag;
   uint64_t m = 0;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
@@ -592,13 +675,22 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
       return numbering;
     }
     if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, root_scope));
+    // The records' tags declare nothing as a rule: one walk of a plain tag serves its
+    // scope, its id and its attributes.
+    const bool plain = root_seen && walk_plain_record_tag(ev.content, plain_tag);
+    WordPrefixScope scope;
+    if (plain) {
+      scope = root_scope;
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(scope, extend_namespace_scope(ev.content, root_scope));
+    }
+    const PlainRecordTag* const walked = plain ? &plain_tag : nullptr;
     if (is_word_qname(ev.name, "abstractNum", scope)) {
-      TAVRO_ASSIGN_OR_RETURN(CT_AbstractNum an, read_abstract_num(reader, ev, scope));
+      TAVRO_ASSIGN_OR_RETURN(CT_AbstractNum an, read_abstract_num(reader, ev, scope, walked));
       numbering.abstract_nums.push_back(std::move(an));
       ++m;
     } else if (is_word_qname(ev.name, "num", scope)) {
-      TAVRO_ASSIGN_OR_RETURN(CT_Num num, read_num(reader, ev, scope));
+      TAVRO_ASSIGN_OR_RETURN(CT_Num num, read_num(reader, ev, scope, walked));
       numbering.nums.push_back(std::move(num));
       ++m;
     } else if (is_word_qname(ev.name, "numbering", scope)) {
@@ -610,6 +702,7 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
       numbering.root_declares_w = declared.w;
       numbering.root_declares_r = declared.r;
       root_scope = std::move(scope);
+      root_seen = true;
     } else {
       const uint64_t at = is_word_qname(ev.name, "numPicBullet", scope) ? 0 : m + 1;
       TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));

@@ -6,6 +6,11 @@
 #include "oxml/settings/settings.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
@@ -17,6 +22,7 @@
 #include "oxml/math/office_math.h"
 #include "oxml/numbering/numbering.h"
 #include "xml/capture.h"
+#include "xml/limits.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -89,6 +95,15 @@ struct Singleton {
   size_t count = 0;
 };
 
+// The offset just past the first "</" `name` ">" in `bytes` at or after `from`, or npos.
+size_t first_end_tag_end(std::string_view bytes, size_t from, std::string_view name) {
+  for (size_t at = bytes.find("</", from); at != std::string_view::npos; at = bytes.find("</", at + 2)) {
+    const size_t gt = at + 2 + name.size();
+    if (gt < bytes.size() && bytes[gt] == '>' && bytes.compare(at + 2, name.size(), name) == 0) return gt + 1;
+  }
+  return std::string_view::npos;
+}
+
 // The m:mathPr of documents made by one word processor is the same element under the
 // same root bindings (a corpus of 83 such parts holds 13 pairs of the two), and its two
 // reads (the check of the m prefix and the model) cost about as much as the rest of a
@@ -129,10 +144,15 @@ class MathPrMemo {
   // The entry whose element the input `rest` begins with, read under the bindings
   // recorded in `scope`, or null. The same bytes read as the same events: the element
   // in `rest` ends where the entry's does, and capturing it copies it unchanged where
-  // capturing copies the entry unchanged.
-  const Entry* find_at(std::string_view rest, const WordPrefixScope& scope) const {
+  // capturing copies the entry unchanged. `size` is where the first end tag of the
+  // element's name ends in `rest`: the end of nearly every entry it could be, so only
+  // those of that size are compared (the entries of one producer's settings begin
+  // alike for hundreds of bytes); an entry that ends elsewhere is missed, and the
+  // element read.
+  const Entry* find_at(std::string_view rest, size_t size, const WordPrefixScope& scope) const {
+    if (size > rest.size()) return nullptr;
     for (const Entry& e : entries_)
-      if (e.verbatim && rest.substr(0, e.raw.size()) == e.raw && has_bindings(e, scope)) return &e;
+      if (e.verbatim && e.raw.size() == size && rest.substr(0, size) == e.raw && has_bindings(e, scope)) return &e;
     return nullptr;
   }
 
@@ -174,6 +194,101 @@ class MathPrMemo {
   std::array<Entry, kEntries> entries_;
   size_t next_ = 0;  // the entry replaced next
 };
+
+// The offset of the '"' that closes a value beginning at d[at], when every byte before
+// it is printable ASCII other than '&' and '<' (the values detail::sole_plain_val
+// takes), or npos.
+size_t plain_value_end(const char* d, size_t at, size_t n) {
+#if defined(__SSE2__)
+  for (; at + 16 <= n; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+    // Signed: the bytes from 0x80 up compare below 0x20 too.
+    const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+    const auto bad_bits = static_cast<uint32_t>(_mm_movemask_epi8(bad));
+    const auto quote_bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    if (quote_bits != 0) {
+      const unsigned q = static_cast<unsigned>(__builtin_ctz(quote_bits));
+      return (bad_bits & ((1u << q) - 1)) == 0 ? at + q : std::string_view::npos;
+    }
+    if (bad_bits != 0) return std::string_view::npos;
+  }
+#endif
+  for (; at < n; ++at) {
+    const char c = d[at];
+    if (c == '"') return at;
+    if (c < 0x20 || c > 0x7E || c == '&' || c == '<') return std::string_view::npos;
+  }
+  return std::string_view::npos;
+}
+
+// Where the root child whose start tag `start` the reader has just delivered ends (just
+// past its end tag), when its content is empty tags in the two usual forms alone, <n/>
+// and <n w:val="V"/> as detail::sole_plain_val takes them, with nothing but XML white
+// space between them, and its end tag is "</", its name and '>'. Reading it through,
+// the loop below would meet those tags without a fault (they declare nothing and no
+// walk of their attributes can fail), keep nothing of them, and close the child at that
+// end tag. None for anything else (text, markup of any other kind, a start tag, another
+// form of tag or of end tag, the input ending first), which the loop reads as before.
+//
+// The revision identifiers of w:rsids are most tags of a settings part: read through,
+// each cost an event and the look at its form. They differ in their value alone, so a
+// tag that begins as the one before it, up to its value's opening quote, is known to be
+// of that form up to there.
+std::optional<size_t> end_of_usual_empty_children(const xml::Reader& reader, const xml::Event& start) {
+  const xml::ReaderSettings& settings = reader.settings();
+  if (!start.is_start() || settings.expand_empty_elements || reader.offset() != start.end ||
+      reader.depth() >= xml::kMaxNestingDepth)
+    return std::nullopt;
+  const std::string_view input = reader.input();
+  const char* const d = input.data();
+  const size_t n = input.size();
+  constexpr std::string_view kVal = " w:val=\"";
+  size_t at = start.end;
+  size_t last = 0;       // where the last tag with a value began
+  size_t last_size = 0;  // its bytes up to and with its value's opening quote; 0: none yet
+  for (;;) {
+    while (at < n && xml::is_xml_space(d[at])) ++at;
+    if (at + 1 >= n || d[at] != '<') return std::nullopt;
+    size_t i = at + 1;
+    if (last_size != 0 && at + last_size <= n && std::memcmp(d + at, d + last, last_size) == 0) {
+      i = at + last_size;
+    } else {
+      if (d[i] == '/') {
+        const size_t name = at + 2;
+        if (name + start.name.size() >= n || input.compare(name, start.name.size(), start.name) != 0 ||
+            d[name + start.name.size()] != '>')
+          return std::nullopt;
+        return name + start.name.size() + 1;
+      }
+      // The name, as the reader takes it, runs to the first blank or to the "/>" of an
+      // empty tag; a byte that would begin a value, end the tag or begin markup declines.
+      while (i < n && !xml::is_xml_space(d[i]) && d[i] != '/') {
+        const char c = d[i];
+        if (c == '>' || c == '<' || c == '"' || c == '\'' || c == '&') return std::nullopt;
+        ++i;
+      }
+      if (i == at + 1 || i >= n) return std::nullopt;
+      if (d[i] == '/' || input.compare(i, kVal.size(), kVal) != 0) {
+        while (i < n && xml::is_xml_space(d[i])) ++i;
+        if (i + 1 >= n || d[i] != '/' || d[i + 1] != '>') return std::nullopt;
+        at = i + 2;
+        continue;
+      }
+      i += kVal.size();
+      last = at;
+      last_size = i - at;
+    }
+    i = plain_value_end(d, i, n);
+    if (i == std::string_view::npos) return std::nullopt;
+    ++i;  // the closing quote
+    while (i < n && xml::is_xml_space(d[i])) ++i;
+    if (i + 1 >= n || d[i] != '/' || d[i + 1] != '>') return std::nullopt;
+    at = i + 2;
+  }
+}
 
 }  // namespace
 
@@ -321,7 +436,9 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
         // the reader stands just past its start tag: it is then skipped as the capture
         // would have read it, without a fault.
         if (ev.is_start() && reader.offset() == ev.end && ev.begin < bytes.size() && bytes[ev.begin] == '<') {
-          if (const MathPrMemo::Entry* kept = memo.find_at(bytes.substr(ev.begin), root_scope)) {
+          const std::string_view rest = bytes.substr(ev.begin);
+          const size_t close = first_end_tag_end(rest, ev.end - ev.begin, ev.name);
+          if (const MathPrMemo::Entry* kept = memo.find_at(rest, close, root_scope)) {
             reader.skip_open_element_unchecked(ev.begin + kept->raw.size());
             found.math_properties = kept->model;
             continue;
@@ -383,6 +500,10 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
         }
         break;
       case SettingsChild::Other:
+        if (const std::optional<size_t> end = end_of_usual_empty_children(reader, ev)) {
+          reader.skip_open_element_unchecked(*end);
+          continue;  // closed, as its end tag would have
+        }
         break;
     }
     if (ev.is_start()) ++depth;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace tavro::oxml {
 namespace numbering_test {
@@ -163,6 +164,76 @@ TEST(NumberingReader, LevelTagReadInOneWalkAsByEachAttribute) {
     ASSERT_EQ(walked.extra_attributes.back(), (NumberingAttribute{"x:z", "&"})) << tag;
     walked.extra_attributes.pop_back();
     EXPECT_EQ((*got[0])->abstract_nums.at(0).levels.at(0), walked) << tag;
+  }
+}
+
+// A record's tag whose attributes read without fault in one walk gives its id, its
+// scope and its kept attributes from that walk; it reads as the same tag with a value
+// that must be decoded added, which goes through the walks of each, and fails alike.
+TEST(NumberingReader, RecordTagsReadInOneWalkAsByEachAttribute) {
+  const std::string main = "\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string tags[] = {
+      "w:ID=\"2\" x:restartNumberingAfterBreak=\"0\"",
+      "x:ID=\"1\" w:ID=\"3\" y=\"a b\"",
+      "xmlns:v=" + main + " v:ID=\"5\" w:ID=\"6\"",
+      "a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" a8=\"8\" w:ID=\"9\"",
+      "w:ID=\"x\"",
+      "w:ID=\"1\" w:ID=\"2\"",
+      "w:ID=\"1\" x:\xFF=\"2\"",
+      "w:ID=\"1\" x:q",
+  };
+  for (const std::string_view record : {"abstractNum", "num"}) {
+    const std::string id = record == "num" ? "numId" : "abstractNumId";
+    for (std::string tag : tags) {
+      for (size_t at = tag.find("ID"); at != std::string::npos; at = tag.find("ID", at + id.size()))
+        tag.replace(at, 2, id);
+      SCOPED_TRACE(tag);
+      std::optional<Result<CT_Numbering, xml::OxmlError>> got[2];
+      for (int decoded = 0; decoded < 2; ++decoded) {
+        const std::string element = "<w:" + std::string(record) + " " + tag + (decoded ? " x:z=\"&amp;\"" : "") +
+                                    "><x:k/></w:" + std::string(record) + ">";
+        got[decoded] = read_numbering_part(part(element));
+      }
+      ASSERT_EQ(got[0]->ok(), got[1]->ok());
+      if (!got[0]->ok()) {
+        EXPECT_EQ(got[0]->error().to_string(), got[1]->error().to_string());
+        continue;
+      }
+      CT_Numbering walked = std::move(**got[1]);
+      std::vector<NumberingAttribute>& attributes =
+          record == "num" ? walked.nums.at(0).extra_attributes : walked.abstract_nums.at(0).extra_attributes;
+      ASSERT_EQ(attributes.back(), (NumberingAttribute{"x:z", "&"}));
+      attributes.pop_back();
+      EXPECT_EQ(**got[0], walked);
+    }
+  }
+}
+
+// An instance's w:abstractNumId in the usual forms reads as the same child with a tab
+// before its attribute, which goes through the attribute walks, with w as Word's
+// prefix and with w naming something else.
+TEST(NumberingReader, UsualAbstractNumIdFormsReadAsTheWalkedForm) {
+  constexpr std::string_view kChildren[] = {"<P:abstractNumId w:val=\"3\"/>", "<P:abstractNumId/>",
+                                            "<P:abstractNumId w:val=\"7\" />",
+                                            "<P:abstractNumId w:val=\"4\"/><P:abstractNumId w:val=\"x\"/>"};
+  for (const bool w_is_word : {true, false}) {
+    const std::string p = w_is_word ? "w" : "m";
+    const std::string root = "<" + p + ":numbering xmlns:" + p +
+                             "=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"" +
+                             (w_is_word ? "" : " xmlns:w=\"urn:x\"") + "><" + p + ":num " + p + ":numId=\"1\">";
+    const std::string end = "</" + p + ":num></" + p + ":numbering>";
+    for (std::string_view child : kChildren) {
+      std::string usual(child);
+      for (size_t at = usual.find("<P:"); at != std::string::npos; at = usual.find("<P:", at)) usual.replace(at + 1, 1, p);
+      std::string walked = usual;
+      for (size_t at = walked.find(" w:val"); at != std::string::npos; at = walked.find(" w:val", at)) walked[at] = '\t';
+      if (walked == usual) walked.insert(walked.size() - 2, "\t");
+      const CT_Num a = read_ok(root + usual + end).nums.at(0);
+      const CT_Num b = read_ok(root + walked + end).nums.at(0);
+      EXPECT_EQ(std::tuple(a.abstract_num_id, a.abstract_num_id_source.has_value(), a.extra_xml.size()),
+                std::tuple(b.abstract_num_id, b.abstract_num_id_source.has_value(), b.extra_xml.size()))
+          << usual << (w_is_word ? "" : " (w not Word's)");
+    }
   }
 }
 

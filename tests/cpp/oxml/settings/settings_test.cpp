@@ -154,6 +154,8 @@ TEST(SettingsReader, RepeatedMathPropertiesReadAsAFreshThreadReadsThem) {
       part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>"),
       part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr ><m:mathPr/>"),
       part("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>"),
+      part("<m:mathPr><m:mathFont m:val=\"a</m:mathPr>b\"/></m:mathPr>"),
+      part("<m:mathPr><m:mathFont m:val=\"a</m:mathPr>b\"/></m:mathPr>"),
   };
   for (const std::string& bytes : parts) {
     SCOPED_TRACE(bytes);
@@ -198,6 +200,47 @@ TEST(SettingsReader, ListEntryAttributes) {
       "<w:compatSetting w:name=\"n4\" w:uri=\"u\"/></w:compat>");
   EXPECT_EQ(s.doc_vars, (std::vector<CT_DocVar>{{"a", "1"}, {"b", "x&y"}, {"c", "3"}, {"f", "6"}}));
   EXPECT_EQ(s.compat_settings, (std::vector<CT_CompatSetting>{{"n", "u", "v"}, {"n3", "u", "1"}}));
+}
+
+// A root child of empty tags in the usual forms (w:rsids above all) is passed over
+// whole, and one with anything else in it is read through: either way nothing inside
+// it is taken, what follows it is, and a fault inside it is the reader's.
+TEST(SettingsReader, RootChildrenOfUsualEmptyTags) {
+  const std::string_view children[] = {
+      "<w:rsids/>",
+      "<w:rsids></w:rsids>",
+      "<w:rsids><w:rsidRoot w:val=\"00A1B2C3\"/><w:rsid w:val=\"00A1B2C3\"/><w:rsid w:val=\"00D4E5F6\" />\n "
+      "<w:rsid w:val=\"a value of more than sixteen bytes > its quote\"/><w:rsid w:val=\"\"/><w:x/><w:x />"
+      "<w:defaultTabStop w:val=\"1\"/><w:autoHyphenation/></w:rsids>",
+      "<w:rsids>t<w:rsid w:val='1'/><w:rsid\tw:val=\"2\"/><w:rsid w:val=\"&#49;\"/><!-- c --><w:x><w:y/></w:x>"
+      "<w:rsid w:val=\"\xC3\xA9\"/><w:defaultTabStop w:val=\"1\"/></w:rsids >",
+      "<w:rsids><w:rsid w:val=\"1\" w:x=\"2\"/></w:rsids><w:rsids><w:rsid w:val=\"1\"/></w:rsids>",
+  };
+  for (std::string_view child : children) {
+    SCOPED_TRACE(child);
+    const CT_Settings s = read(std::string(child) + "<w:defaultTabStop w:val=\"720\"/>");
+    EXPECT_EQ(s.default_tab_stop, 720);
+    EXPECT_FALSE(s.auto_hyphenation);
+  }
+  struct Fault {
+    std::string_view child;
+    std::string_view at;  // where in the child the reader fails
+    std::string_view text;
+  };
+  const Fault faults[] = {
+      {"<w:rsids><w:rsid w:val=\"1\"/></w:rsidz>", "</w:rsidz>",
+       "XML error: mismatched end tag: expected </w:rsids>, found </w:rsidz>"},
+      {"<w:rsids><w:rsid w:val=\"1\"/><w:rsid w:val=\"2/></w:rsids>", "<w:rsid w:val=\"2", "XML error: unclosed quoted value"},
+      {"<w:rsids><w:rsid w:val=\"1\"/>&x</w:rsids>", "&x", "XML error: reference without ';'"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.child);
+    const std::string bytes = part(fault.child);
+    auto s = read_settings_part(bytes);
+    ASSERT_FALSE(s.ok());
+    const size_t at = part("").find("</w:settings>") + fault.child.find(fault.at);
+    EXPECT_EQ(s.error().to_string(), std::string(fault.text) + " at byte " + std::to_string(at));
+  }
 }
 
 // Tags in the usual forms (a name alone, or a name and w:val="V") read by the prefixes in
