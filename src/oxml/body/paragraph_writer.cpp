@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "oxml/common/detail/body_writing.h"
@@ -56,32 +57,10 @@ void write_hyperlink_start(xml::Writer& w, const HyperlinkSpan& span) {
   w.finish_start();
 }
 
-// The retained children of span s at run position p, and the span's tracked changes
-// anchored there (written from their raw XML), each after the fragments that preceded
-// it in the source.
-void write_hyperlink_items_at(xml::Writer& w, const CT_P& paragraph, size_t s, size_t p) {
-  const HyperlinkSpan& span = paragraph.hyperlinks[s];
-  std::vector<const CT_Revision*> changes;
-  for (const ParagraphRevision& r : paragraph.revisions)
-    if (r.run_index == p && r.owner == (s | kHyperlinkRevisionOwner)) changes.push_back(&r.revision);
-  const size_t offset = p >= span.run_start ? p - span.run_start : 0;
-  for (size_t k = 0; k <= changes.size(); ++k) {
-    for (const HyperlinkFragment& f : span.extra_xml)
-      if (f.run_offset == offset && std::min(f.revisions_before, changes.size()) == k) w.append_raw(f.xml);
-    if (k < changes.size()) w.append_raw(changes[k]->raw_xml);
-  }
-}
-
-void write_whole_hyperlink(xml::Writer& w, const CT_P& paragraph, size_t s, size_t p) {
-  const HyperlinkSpan& span = paragraph.hyperlinks[s];
-  write_hyperlink_start(w, span);
-  write_hyperlink_items_at(w, paragraph, s, p);
-  w.end(hyperlink_element_name(span));
-}
-
 // Where the items of one kind stand: their indices ordered by run position (stable, so
 // items at one position keep their order in the paragraph), for a paragraph long enough
 // that looking over every item at every run position would cost their product.
+template <class Key = size_t>
 class ItemsByPosition {
  public:
   ItemsByPosition() = default;
@@ -95,32 +74,106 @@ class ItemsByPosition {
   }
 
   // The indices of the items at run position p, in their order in the paragraph.
-  void at(size_t p, std::vector<size_t>& out) const {
+  void at(const Key& p, std::vector<size_t>& out) const {
     out.clear();
     auto it = std::partition_point(order_.begin(), order_.end(), [&](size_t i) { return positions_[i] < p; });
     for (; it != order_.end() && positions_[*it] == p; ++it) out.push_back(*it);
   }
 
  private:
-  std::vector<size_t> positions_;
+  std::vector<Key> positions_;
   std::vector<size_t> order_;
 };
 
+// Below this product of run positions and items, walks over every item at every
+// position cost less than building the orders.
+inline constexpr size_t kWalkedProduct = 1024;
+
+// The retained children of a hyperlink at a run position, and its tracked changes
+// anchored there (written from their raw XML), each after the fragments that preceded
+// it in the source. A hyperlink of many runs in a paragraph of many tracked changes, or
+// holding many kept children, has them found through orders built once.
+class HyperlinkItems {
+ public:
+  explicit HyperlinkItems(const CT_P& p) : p_(p) {
+    if (p.hyperlinks.empty()) return;
+    size_t items = p.revisions.size();
+    for (const HyperlinkSpan& s : p.hyperlinks) items += s.extra_xml.size();
+    // Each run position of a span, each span's end and each run-less span looks.
+    if ((p.runs.size() + p.hyperlinks.size() + 1) * items <= kWalkedProduct) return;
+    indexed_ = true;
+    changes_ = ItemsByPosition<std::pair<uint64_t, size_t>>(
+        p.revisions, [](const ParagraphRevision& r) { return std::pair<uint64_t, size_t>(r.owner, r.run_index); });
+    fragments_.resize(p.hyperlinks.size());
+    for (size_t s = 0; s < p.hyperlinks.size(); ++s) {
+      if (p.hyperlinks[s].extra_xml.empty()) continue;
+      fragments_[s] =
+          ItemsByPosition<>(p.hyperlinks[s].extra_xml, [](const HyperlinkFragment& f) { return f.run_offset; });
+    }
+  }
+
+  // Those of span s at run position p.
+  void write_at(xml::Writer& w, size_t s, size_t p) const {
+    if (indexed_) return write_indexed_at(w, s, p);
+    const HyperlinkSpan& span = p_.hyperlinks[s];
+    std::vector<const CT_Revision*> changes;
+    for (const ParagraphRevision& r : p_.revisions)
+      if (r.run_index == p && r.owner == (s | kHyperlinkRevisionOwner)) changes.push_back(&r.revision);
+    const size_t offset = p >= span.run_start ? p - span.run_start : 0;
+    for (size_t k = 0; k <= changes.size(); ++k) {
+      for (const HyperlinkFragment& f : span.extra_xml)
+        if (f.run_offset == offset && std::min(f.revisions_before, changes.size()) == k) w.append_raw(f.xml);
+      if (k < changes.size()) w.append_raw(changes[k]->raw_xml);
+    }
+  }
+
+ private:
+  // write_at through the orders: the same items in the same order. At one position the
+  // fragments go, in their order in the span, before the change they were read before.
+  void write_indexed_at(xml::Writer& w, size_t s, size_t p) const {
+    const HyperlinkSpan& span = p_.hyperlinks[s];
+    changes_.at({s | kHyperlinkRevisionOwner, p}, changes_scratch_);
+    const size_t count = changes_scratch_.size();
+    const size_t offset = p >= span.run_start ? p - span.run_start : 0;
+    fragments_[s].at(offset, fragments_scratch_);
+    const auto place = [&](size_t i) { return std::min(span.extra_xml[i].revisions_before, count); };
+    std::stable_sort(fragments_scratch_.begin(), fragments_scratch_.end(),
+                     [&](size_t a, size_t b) { return place(a) < place(b); });
+    size_t next = 0;
+    for (size_t k = 0; k <= count; ++k) {
+      for (; next < fragments_scratch_.size() && place(fragments_scratch_[next]) == k; ++next)
+        w.append_raw(span.extra_xml[fragments_scratch_[next]].xml);
+      if (k < count) w.append_raw(p_.revisions[changes_scratch_[k]].revision.raw_xml);
+    }
+  }
+
+  const CT_P& p_;
+  bool indexed_ = false;
+  ItemsByPosition<std::pair<uint64_t, size_t>> changes_;  // by owner, then run position
+  std::vector<ItemsByPosition<>> fragments_;               // of each span, by run offset
+  mutable std::vector<size_t> changes_scratch_, fragments_scratch_;
+};
+
+void write_whole_hyperlink(xml::Writer& w, const CT_P& paragraph, const HyperlinkItems& links, size_t s, size_t p) {
+  const HyperlinkSpan& span = paragraph.hyperlinks[s];
+  write_hyperlink_start(w, span);
+  links.write_at(w, s, p);
+  w.end(hyperlink_element_name(span));
+}
+
 class ParagraphItems {
  public:
-  explicit ParagraphItems(const CT_P& p) : p_(p) {
-    // Below this the walks over every item cost less than building the orders.
-    constexpr size_t kWalkedProduct = 1024;
+  ParagraphItems(const CT_P& p, const HyperlinkItems& links) : p_(p), links_(links) {
     const size_t items = p.extra_xml.size() + p.comment_ranges.size() + p.equations.size() +
                          p.content_controls.size() + p.hyperlinks.size();
     if ((p.runs.size() + 1) * items <= kWalkedProduct) return;
     indexed_ = true;
-    fragments_ = ItemsByPosition(p.extra_xml, [](const ParagraphFragment& f) { return f.run_index; });
-    comments_ = ItemsByPosition(p.comment_ranges, [](const CommentRangeMarker& m) { return m.run_index; });
-    equations_ = ItemsByPosition(p.equations, [](const ParagraphEquation& e) { return e.run_index; });
-    controls_ = ItemsByPosition(p.content_controls, [](const ParagraphContentControl& c) { return c.run_index; });
+    fragments_ = ItemsByPosition<>(p.extra_xml, [](const ParagraphFragment& f) { return f.run_index; });
+    comments_ = ItemsByPosition<>(p.comment_ranges, [](const CommentRangeMarker& m) { return m.run_index; });
+    equations_ = ItemsByPosition<>(p.equations, [](const ParagraphEquation& e) { return e.run_index; });
+    controls_ = ItemsByPosition<>(p.content_controls, [](const ParagraphContentControl& c) { return c.run_index; });
     // A hyperlink without runs stands at one position; the others at none.
-    empty_spans_ = ItemsByPosition(p.hyperlinks, [](const HyperlinkSpan& s) {
+    empty_spans_ = ItemsByPosition<>(p.hyperlinks, [](const HyperlinkSpan& s) {
       return s.run_start == s.run_end ? s.run_start : SIZE_MAX;
     });
   }
@@ -157,12 +210,12 @@ class ParagraphItems {
     if (indexed_) {
       empty_spans_.at(p, scratch_);
       for (const size_t i : scratch_)
-        if (!p_.hyperlinks[i].preserved_raw_before) write_whole_hyperlink(w, p_, i, p);
+        if (!p_.hyperlinks[i].preserved_raw_before) write_whole_hyperlink(w, p_, links_, i, p);
       return;
     }
     for (size_t i = 0; i < p_.hyperlinks.size(); ++i) {
       const HyperlinkSpan& s = p_.hyperlinks[i];
-      if (s.run_start == p && s.run_end == p && !s.preserved_raw_before) write_whole_hyperlink(w, p_, i, p);
+      if (s.run_start == p && s.run_end == p && !s.preserved_raw_before) write_whole_hyperlink(w, p_, links_, i, p);
     }
   }
 
@@ -178,7 +231,7 @@ class ParagraphItems {
   void write_runless_span(xml::Writer& w, size_t span, size_t p) const {
     std::string buffer;
     xml::Writer inner(buffer);
-    write_whole_hyperlink(inner, p_, span, p);
+    write_whole_hyperlink(inner, p_, links_, span, p);
     w.append_raw(buffer);
   }
 
@@ -255,8 +308,9 @@ class ParagraphItems {
   }
 
   const CT_P& p_;
+  const HyperlinkItems& links_;
   bool indexed_ = false;
-  ItemsByPosition fragments_, comments_, equations_, controls_, empty_spans_;
+  ItemsByPosition<> fragments_, comments_, equations_, controls_, empty_spans_;
   mutable std::vector<size_t> scratch_;
 };
 
@@ -294,7 +348,8 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
     const HyperlinkSpan& span = paragraph.hyperlinks[s];
     for (size_t i = span.run_start; i < span.run_end && i < paragraph.runs.size(); ++i) span_of_run[i] = s;
   }
-  const ParagraphItems items(paragraph);
+  const HyperlinkItems links(paragraph);
+  const ParagraphItems items(paragraph, links);
   constexpr size_t kNoSpan = SIZE_MAX;
   size_t open = kNoSpan;
   const size_t n = paragraph.runs.size();
@@ -302,7 +357,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
     const auto found = span_of_run.find(p);
     const size_t s = found == span_of_run.end() ? kNoSpan : found->second;
     if (open != kNoSpan && s != open) {
-      write_hyperlink_items_at(writer, paragraph, open, p);
+      links.write_at(writer, open, p);
       writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
       open = kNoSpan;
     }
@@ -315,7 +370,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
         write_hyperlink_start(writer, span);
         open = s;
       }
-      write_hyperlink_items_at(writer, paragraph, s, p);
+      links.write_at(writer, s, p);
       word_namespace = span_word_namespace(span);
     }
     if (const Field* field = sole_field_of(paragraph.runs[p])) {
@@ -325,7 +380,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
     }
   }
   if (open != kNoSpan) {
-    write_hyperlink_items_at(writer, paragraph, open, n);
+    links.write_at(writer, open, n);
     writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
   }
   TAVRO_TRY(items.write_at(writer, n));

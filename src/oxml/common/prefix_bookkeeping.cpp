@@ -17,21 +17,12 @@
 namespace tavro::oxml {
 namespace {
 
-// The Word prefix entries of a scope, for lookups per attribute that stay constant
-// time however many prefixes a hostile tag declares.
-std::unordered_set<std::string_view> word_prefix_set(const WordPrefixScope& scope) {
-  std::unordered_set<std::string_view> prefixes;
-  for (const std::string& entry : scope) {
-    if (!is_binding_record(entry)) prefixes.insert(entry);
-  }
-  return prefixes;
-}
-
-// A Word val attribute: "P:val" with P a Word prefix entry of the scope.
-bool is_word_val_attribute(std::string_view name, const std::unordered_set<std::string_view>& word_prefixes) {
+// A Word val attribute: "P:val" with P a Word prefix entry of the scope (a look-up that
+// stays constant time however many prefixes a hostile tag declares).
+bool is_word_val_attribute(std::string_view name, const WordPrefixScope& scope) {
   const size_t colon = name.find(':');
   return colon != std::string_view::npos && name.substr(colon + 1) == "val" &&
-         word_prefixes.count(name.substr(0, colon)) != 0;
+         scope.has_word_entry(name.substr(0, colon));
 }
 
 }  // namespace
@@ -74,7 +65,6 @@ Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(
     std::string_view tag, const WordPrefixScope& scope, std::optional<std::string_view> value,
     std::string_view preferred) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
-  const std::unordered_set<std::string_view> word_prefixes = word_prefix_set(own);
   const std::string_view name = tag.substr(0, std::min(tag.size(), tag.find_first_of(" \t\r\n")));
   TAVRO_TRY(validate_utf8(name));
 
@@ -91,7 +81,7 @@ Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(
   std::string scratch;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     TAVRO_TRY(validate_utf8(a.name));
-    if (is_word_val_attribute(a.name, word_prefixes)) {
+    if (is_word_val_attribute(a.name, own)) {
       if (value && !written) {
         append_attribute(a.name, *value);
         written = true;
@@ -177,20 +167,10 @@ Result<bool, xml::OxmlError> fragment_root_is_word_element(std::string_view frag
 Result<bool, xml::OxmlError> needs_retained_source(std::string_view tag, const WordPrefixScope& scope,
                                                    bool has_content) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
-  // The scope's own Word prefix entries answer the test; no set is built for the few a
-  // scope holds, as this runs for most scalar children of a numbering level. A tag that
-  // declares thousands of them gets one, so that each attribute costs no walk of them all.
-  constexpr size_t kWordEntriesWalked = 16;
-  std::optional<std::unordered_set<std::string_view>> many;
-  if (own.word_entry_count() > kWordEntriesWalked) many = word_prefix_set(own);
   size_t word_vals = 0;
   bool other = false;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) {
-    const size_t colon = a.name.find(':');
-    const bool word_val =
-        colon != std::string_view::npos && a.name.substr(colon + 1) == "val" &&
-        (many ? many->count(a.name.substr(0, colon)) != 0 : own.has_word_entry(a.name.substr(0, colon)));
-    if (!own.empty() && word_val) {
+    if (!own.empty() && is_word_val_attribute(a.name, own)) {
       ++word_vals;
     } else {
       other = true;

@@ -23,17 +23,20 @@
 //   if (is_word_qname("w:jc", "jc", child)) { ... }
 //
 // Scopes are short; every operation is a linear scan (no hashing) over the scope and
-// the tag. A child scope shares its parent's entries unless the tag declares a
-// namespace; then the parent's entries are copied once.
+// the tag, but for the name test of a scope past a few Word prefix entries (see
+// `WordPrefixScope::kWordEntriesWalked`). A child scope shares its parent's entries
+// unless the tag declares a namespace; then the parent's entries are copied once.
 #ifndef TAVRO_OXML_COMMON_WORD_PREFIX_SCOPE_H_
 #define TAVRO_OXML_COMMON_WORD_PREFIX_SCOPE_H_
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -61,7 +64,10 @@ inline constexpr std::string_view kFreshWordPrefixBase = "tavroWord";
 // entries first when another scope shares them. Copying is O(1); a change of a shared
 // list is linear in its length. Beside the entries the shared list keeps where its Word
 // prefix entries stand, brought up to date by every change, so that the name test looks
-// at those few and not at the records of every declaration above.
+// at those few and not at the records of every declaration above; past
+// kWordEntriesWalked of them it also keeps a set of their prefixes, so that a root that
+// binds thousands of prefixes to Word's namespace does not make every name test of the
+// part walk them all.
 class WordPrefixScope {
  public:
   using Entries = std::vector<std::string>;
@@ -80,15 +86,23 @@ class WordPrefixScope {
   template <class It>
   WordPrefixScope(It first, It last) : WordPrefixScope(Entries(first, last)) {}
 
+  // Up to this many Word prefix entries the name test compares them one by one; a scope
+  // with more answers it from a set. Ordinary scopes hold one to three.
+  static constexpr size_type kWordEntriesWalked = 16;
+
   const Entries& entries() const { return entries_ ? entries_->entries : no_entries(); }
 
-  // True when `prefix` is one of the Word prefix entries. Linear in their number.
+  // True when `prefix` is one of the Word prefix entries. Linear in their number up to
+  // kWordEntriesWalked, a hash look-up past it.
   bool has_word_entry(std::string_view prefix) const {
     if (!entries_) return false;
+    const Shared& shared = *entries_;
+    // Told by the count the walk reads anyway, not by the set's own flag further on.
+    if (shared.words.size() > kWordEntriesWalked) return shared.many->find(prefix) != shared.many->end();
     // Prefixes are a byte or a few ("w", "w14"): compared byte by byte in place, which
     // every Word name test makes, rather than through a call.
-    for (const size_type at : entries_->words) {
-      const std::string& entry = entries_->entries[at];
+    for (const size_type at : shared.words) {
+      const std::string& entry = shared.entries[at];
       if (entry.size() != prefix.size()) continue;
       size_t i = 0;
       while (i < prefix.size() && entry[i] == prefix[i]) ++i;
@@ -172,21 +186,39 @@ class WordPrefixScope {
     static const Entries kNone;
     return kNone;
   }
-  // The entries and the positions of the Word prefix entries among them (an entry that
-  // is not a binding record), kept in step by every change.
+  struct PrefixHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view prefix) const noexcept { return std::hash<std::string_view>{}(prefix); }
+  };
+  using WordSet = std::unordered_set<std::string, PrefixHash, std::equal_to<>>;
+
+  // The entries, the positions of the Word prefix entries among them (an entry that is
+  // not a binding record) and, past kWordEntriesWalked of those (and only then), the set
+  // of their prefixes, all kept in step by every change. The set holds copies, as views
+  // would move with the entries' short strings when the list grows; a copy of the list
+  // copies it too, so that nothing is built lazily in a scope that threads read at once.
   struct Shared {
     explicit Shared(Entries list) : entries(std::move(list)) { index(); }
     void index() {
       words.clear();
+      many.reset();
       for (size_type i = 0; i < entries.size(); ++i) note(i);
     }
     void note_last() { note(entries.size() - 1); }
     void note(size_type i) {
       const std::string& e = entries[i];
-      if (e.empty() || e.front() != '\0') words.push_back(i);
+      if (!e.empty() && e.front() == '\0') return;
+      words.push_back(i);
+      if (many) {
+        many->insert(e);
+      } else if (words.size() > kWordEntriesWalked) {
+        many.emplace();
+        for (const size_type at : words) many->insert(entries[at]);
+      }
     }
     Entries entries;
     std::vector<size_type> words;
+    std::optional<WordSet> many;
   };
 
   // The entries, this scope's alone.
@@ -242,7 +274,7 @@ inline bool is_word_entry(std::string_view entry, std::string_view prefix) {
 }
 
 // True when `prefix` is one of the Word prefixes of `scope`. Linear in the number of
-// its Word prefix entries.
+// its Word prefix entries up to WordPrefixScope::kWordEntriesWalked.
 inline bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
   return scope.has_word_entry(prefix);
 }

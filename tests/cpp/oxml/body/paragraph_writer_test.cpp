@@ -130,6 +130,37 @@ TEST(WriteParagraph, LongParagraphsWriteTheirItemsInPlace) {
   }
 }
 
+// A hyperlink of many runs, in a paragraph of many tracked changes and spans, finds its
+// kept children and changes through orders too; both ways write what was read. Inside
+// the long hyperlink each run is followed by kept children before, between and after
+// its changes; after it come short hyperlinks with changes, run-less ones and changes of
+// the paragraph itself.
+TEST(WriteParagraph, LongHyperlinksWriteTheirItemsInPlace) {
+  const std::string inside =
+      "<w:r><w:t>b</w:t></w:r><w:proofErr/><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>c</w:t></w:r></w:ins>"
+      "<w:bookmarkStart w:id=\"0\" w:name=\"m\"/><w:del w:id=\"2\" w:author=\"B\"/><w:bookmarkEnd w:id=\"0\"/>";
+  const std::string after =
+      "<w:hyperlink w:anchor=\"g\"><w:r><w:t>g</w:t></w:r><w:del w:id=\"6\" w:author=\"B\"/><w:proofErr/>"
+      "</w:hyperlink><w:hyperlink w:anchor=\"only\"><w:proofErr/><w:ins w:id=\"3\" w:author=\"A\"><w:r><w:t>e"
+      "</w:t></w:r></w:ins></w:hyperlink><w:ins w:id=\"4\" w:author=\"A\"><w:r><w:t>f</w:t></w:r></w:ins>"
+      "<w:r><w:t>a</w:t></w:r>";
+  for (const size_t repeats : {size_t{1}, size_t{300}}) {
+    SCOPED_TRACE(repeats);
+    std::string source = "<w:p><w:r><w:t>a</w:t></w:r><w:hyperlink w:anchor=\"h\">";
+    for (size_t i = 0; i < repeats; ++i) source += inside;
+    source += "<w:del w:id=\"5\" w:author=\"B\"/><w:proofErr/></w:hyperlink>";
+    for (size_t i = 0; i < repeats; ++i) source += after;
+    source += "</w:p>";
+    xml::Reader reader(source);
+    ASSERT_TRUE(reader.next());
+    auto p = read_paragraph(reader, {"w"});
+    ASSERT_TRUE(p) << p.error().to_string();
+    EXPECT_EQ(p->revisions.size(), 1 + 5 * repeats);
+    EXPECT_EQ(p->hyperlinks.size(), 1 + 2 * repeats);
+    EXPECT_EQ(written(*p), source);
+  }
+}
+
 TEST(WriteParagraph, CommentRangesKeepTheirOtherAttributes) {
   // Former loss: only the id was written back.
   const std::string source =

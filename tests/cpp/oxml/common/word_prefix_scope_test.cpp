@@ -1,14 +1,18 @@
 #include "oxml/common/word_prefix_scope.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/str_cat.h"
+#include "oxml/body/document_part.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 
 namespace tavro::oxml {
@@ -294,6 +298,111 @@ TEST(ExtendNamespaceScope, RepeatedRootsReadAsWalked) {
     EXPECT_EQ(twice[1], rec("z", "urn:z"));
     EXPECT_EQ(parent.size(), 1u);
   }
+}
+
+}  // namespace word_prefix_scope_test
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace word_prefix_scope_test {
+
+// Past a few Word prefix entries a scope answers the name test from a set: every change,
+// and a copy that changes apart, keeps the answer that a look along the entries gives,
+// on either side of the bound.
+TEST(WordPrefixScope, ManyWordEntriesAnswerAsTheEntries) {
+  const size_t bound = WordPrefixScope::kWordEntriesWalked;
+  const auto prefix = [](size_t i) { return str_cat({"p", std::to_string(i)}); };
+  // Word entries p0 .. p{count - 1}, each after its record, and a record of another URI.
+  const auto scope_of = [&](size_t count) {
+    WordPrefixScope s;
+    for (size_t i = 0; i < count; ++i) {
+      s.push_back(rec(prefix(i), kW));
+      s.emplace_back(prefix(i));
+    }
+    s.push_back(rec("q", "urn:other"));
+    return s;
+  };
+  const std::vector<std::pair<const char*, std::function<void(WordPrefixScope&)>>> changes = {
+      {"none", [](WordPrefixScope&) {}},
+      {"push_back", [](WordPrefixScope& s) { s.push_back("x"); }},
+      {"emplace_back", [](WordPrefixScope& s) { s.emplace_back(""); }},
+      {"pop_back", [](WordPrefixScope& s) { s.pop_back(); }},
+      {"clear", [](WordPrefixScope& s) { s.clear(); }},
+      {"insert", [](WordPrefixScope& s) { s.insert(s.begin() + 1, "y"); }},
+      {"erase", [](WordPrefixScope& s) { s.erase(s.begin() + 1); }},
+      {"erase_if", [](WordPrefixScope& s) { s.erase_if([](const std::string& e) { return e.size() == 2; }); }},
+      {"extend", [](WordPrefixScope& s) {
+         auto child = extend_namespace_scope(str_cat({"e xmlns:p1=\"urn:x\" xmlns:z=\"", kW, "\""}), s);
+         ASSERT_TRUE(child.ok());
+         s = *child;
+       }},
+  };
+  for (const size_t count : {size_t{2}, bound, bound + 1, bound + 2, 3 * bound}) {
+    for (const auto& [what, change] : changes) {
+      SCOPED_TRACE(str_cat({what, " of ", std::to_string(count)}));
+      const WordPrefixScope parent = scope_of(count);
+      WordPrefixScope copy = parent;
+      change(copy);
+      const WordPrefixScope& changed = copy;
+      for (const WordPrefixScope* s : {&parent, &changed}) {
+        std::vector<std::string> tried = {"", "x", "y", "z", "q", "p", prefix(3 * bound)};
+        for (size_t i = 0; i < count; ++i) tried.push_back(prefix(i));
+        for (const std::string& p : tried) {
+          const bool listed = std::any_of(s->begin(), s->end(), [&](const std::string& e) { return e == p; });
+          EXPECT_EQ(s->has_word_entry(p), listed) << p;
+        }
+      }
+    }
+  }
+}
+
+// A part whose root binds thousands of prefixes to Word's namespace reads its
+// paragraphs as fast when they are named with the prefixes declared last as with those
+// declared first: each name test looks its prefix up in a set, not along the prefixes
+// in order (which made the last ones cost a walk of all, and a part of N such
+// paragraphs read in N * N). The two parts differ in nothing else: the same prefixes,
+// of one length, two of them taking turns so that no test is answered from the last.
+TEST(WordPrefixScope, LastDeclaredWordPrefixesCostAsTheFirst) {
+  static constexpr size_t kPrefixes = 2000;
+  const auto prefix = [](size_t i) {
+    std::string digits = std::to_string(i);
+    return str_cat({"w", std::string(32 - digits.size(), '0'), digits});
+  };
+  const auto part = [&](size_t first_used) {
+    std::string bytes = str_cat({"<w:document xmlns:w=\"", kW, "\""});
+    for (size_t i = 0; i < kPrefixes; ++i) bytes += str_cat({" xmlns:", prefix(i), "=\"", kW, "\""});
+    bytes += "><w:body>";
+    for (size_t i = 0; i < kPrefixes; ++i) {
+      const std::string p = prefix(first_used + i % 2);
+      bytes += str_cat({"<", p, ":p><", p, ":r><", p, ":t>x</", p, ":t></", p, ":r></", p, ":p>"});
+    }
+    return bytes + "</w:body></w:document>";
+  };
+  const std::string first = part(0);
+  const std::string last = part(kPrefixes - 2);
+  ASSERT_EQ(first.size(), last.size());
+  // Processor time of one read, in seconds.
+  const auto cost = [](const std::string& bytes) {
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    auto doc = read_document_part(bytes);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    EXPECT_TRUE(doc.ok()) << xml::error_text(doc.error());
+    if (doc.ok()) {
+      EXPECT_EQ(doc->body.items.size(), kPrefixes);
+      const CT_P* paragraph = std::get_if<CT_P>(&doc->body.items.back());
+      EXPECT_TRUE(paragraph != nullptr && paragraph->runs.size() == 1);
+    }
+    return static_cast<double>(end.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec);
+  };
+  // The least of three reads each, taking turns.
+  double first_cost = 0, last_cost = 0;
+  for (int round = 0; round < 3; ++round) {
+    const double f = cost(first), l = cost(last);
+    first_cost = round == 0 ? f : std::min(first_cost, f);
+    last_cost = round == 0 ? l : std::min(last_cost, l);
+  }
+  EXPECT_LT(last_cost, 3 * first_cost) << first_cost << " s against " << last_cost << " s";
 }
 
 }  // namespace word_prefix_scope_test
