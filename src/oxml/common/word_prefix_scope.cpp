@@ -121,6 +121,18 @@ std::string make_binding_record(std::string_view prefix, std::string_view uri) {
   return record;
 }
 
+void WordPrefixScope::Shared::note_many(size_type i) {
+  if (!many) {
+    // The bound is passed: the positions give way to a set of the prefixes.
+    many = std::make_unique<WordSet>();
+    for (const size_type at : words) many->insert(entries[at]);
+    words.clear();
+  }
+  many->insert(entries[i]);
+}
+
+bool WordPrefixScope::Shared::in_many(std::string_view prefix) const { return many->find(prefix) != many->end(); }
+
 bool is_word_qname(std::string_view qname, std::string_view local_name, const WordPrefixScope& scope) {
   if (qname.empty()) return false;
   // Names are a few bytes long: a plain loop finds the colon sooner than a call would.

@@ -96,22 +96,20 @@ class WordPrefixScope {
   // kWordEntriesWalked, a hash look-up past it.
   bool has_word_entry(std::string_view prefix) const {
     if (!entries_) return false;
-    const Shared& shared = *entries_;
-    // Told by the count the walk reads anyway, not by the set's own flag further on.
-    if (shared.words.size() > kWordEntriesWalked) return shared.many->find(prefix) != shared.many->end();
     // Prefixes are a byte or a few ("w", "w14"): compared byte by byte in place, which
-    // every Word name test makes, rather than through a call.
-    for (const size_type at : shared.words) {
-      const std::string& entry = shared.entries[at];
+    // every Word name test makes, rather than through a call. A scope past the bound
+    // holds no positions here and answers from its set, out of line, so that the name
+    // tests that inline this stay as small as they were.
+    for (const size_type at : entries_->words) {
+      const std::string& entry = entries_->entries[at];
       if (entry.size() != prefix.size()) continue;
       size_t i = 0;
       while (i < prefix.size() && entry[i] == prefix[i]) ++i;
       if (i == prefix.size()) return true;
     }
+    if (entries_->many) [[unlikely]] return entries_->in_many(prefix);
     return false;
   }
-  // How many of the entries are Word prefix entries.
-  size_type word_entry_count() const { return entries_ ? entries_->words.size() : 0; }
   operator const Entries&() const { return entries(); }  // NOLINT: reads as the list
 
   const_iterator begin() const { return entries().begin(); }
@@ -192,13 +190,17 @@ class WordPrefixScope {
   };
   using WordSet = std::unordered_set<std::string, PrefixHash, std::equal_to<>>;
 
-  // The entries, the positions of the Word prefix entries among them (an entry that is
-  // not a binding record) and, past kWordEntriesWalked of those (and only then), the set
-  // of their prefixes, all kept in step by every change. The set holds copies, as views
-  // would move with the entries' short strings when the list grows; a copy of the list
-  // copies it too, so that nothing is built lazily in a scope that threads read at once.
+  // The entries and the positions of the Word prefix entries among them (an entry that
+  // is not a binding record), kept in step by every change; past kWordEntriesWalked of
+  // those, a set of their prefixes in place of the positions. The set holds copies, as
+  // views would move with the entries' short strings when the list grows; a copy of the
+  // list copies it too, so that nothing is built lazily in a scope that threads read at
+  // once.
   struct Shared {
     explicit Shared(Entries list) : entries(std::move(list)) { index(); }
+    Shared(const Shared& other)
+        : entries(other.entries), words(other.words), many(other.many ? std::make_unique<WordSet>(*other.many) : nullptr) {}
+    Shared& operator=(const Shared&) = delete;
     void index() {
       words.clear();
       many.reset();
@@ -208,17 +210,18 @@ class WordPrefixScope {
     void note(size_type i) {
       const std::string& e = entries[i];
       if (!e.empty() && e.front() == '\0') return;
-      words.push_back(i);
-      if (many) {
-        many->insert(e);
-      } else if (words.size() > kWordEntriesWalked) {
-        many.emplace();
-        for (const size_type at : words) many->insert(entries[at]);
+      if (many || words.size() == kWordEntriesWalked) [[unlikely]] {
+        note_many(i);
+        return;
       }
+      words.push_back(i);
     }
+    // The set's side of note() and has_word_entry, out of line.
+    [[gnu::noinline]] void note_many(size_type i);
+    [[gnu::noinline]] bool in_many(std::string_view prefix) const;
     Entries entries;
     std::vector<size_type> words;
-    std::optional<WordSet> many;
+    std::unique_ptr<WordSet> many;
   };
 
   // The entries, this scope's alone.
