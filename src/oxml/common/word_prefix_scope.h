@@ -65,9 +65,9 @@ inline constexpr std::string_view kFreshWordPrefixBase = "tavroWord";
 // list is linear in its length. Beside the entries the shared list keeps where its Word
 // prefix entries stand, brought up to date by every change, so that the name test looks
 // at those few and not at the records of every declaration above; past
-// kWordEntriesWalked of them it also keeps a set of their prefixes, so that a root that
-// binds thousands of prefixes to Word's namespace does not make every name test of the
-// part walk them all.
+// kWordEntriesWalked of them it keeps a set of their prefixes instead, so that a root
+// that binds thousands of prefixes to Word's namespace does not make every name test of
+// the part walk them all.
 class WordPrefixScope {
  public:
   using Entries = std::vector<std::string>;

@@ -232,20 +232,6 @@ Result<CT_Lvl, xml::OxmlError> read_level(xml::Reader& reader, const xml::Event&
   return lvl;
 }
 
-// The offset just after the first end tag named `name` at or after `from`, or npos.
-size_t first_end_tag_after(std::string_view input, size_t from, std::string_view name) {
-  for (;;) {
-    const size_t at = detail::find_end_tag_open(input, from);
-    if (at == std::string_view::npos) return at;
-    size_t i = at + 2;
-    from = i;
-    if (input.compare(i, name.size(), name) != 0) continue;
-    i += name.size();
-    while (i < input.size() && xml::is_xml_space(input[i])) ++i;
-    if (i < input.size() && input[i] == '>') return i + 1;
-  }
-}
-
 // Appends to `levels` a level of an abstract numbering as read_level reads it, or a copy
 // of the one the thread's memo kept of the same bytes read in the same state
 // (detail/level_property_memo.h), made in its place in the list, the reader then left
@@ -260,7 +246,7 @@ Result<void, xml::OxmlError> read_remembered_level(xml::Reader& reader, const xm
   }
   const std::string_view input = reader.input();
   const size_t begin = static_cast<size_t>(ev.content.data() - input.data()) - 1;
-  const size_t end = first_end_tag_after(input, reader.offset(), ev.name);
+  const size_t end = detail::first_end_tag_after(input, reader.offset(), ev.name);
   const size_t depth = reader.depth();
   const xml::ReaderSettings before = reader.settings();
   std::string_view element;

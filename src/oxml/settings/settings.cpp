@@ -14,6 +14,7 @@
 
 #include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/markup_bytes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/plain_scalar_tag.h"
 #include "oxml/common/detail/property_xml.h"
@@ -94,15 +95,6 @@ Result<std::optional<bool>, xml::OxmlError> read_on_off(std::string_view tag, co
 struct Singleton {
   size_t count = 0;
 };
-
-// The offset just past the first "</" `name` ">" in `bytes` at or after `from`, or npos.
-size_t first_end_tag_end(std::string_view bytes, size_t from, std::string_view name) {
-  for (size_t at = bytes.find("</", from); at != std::string_view::npos; at = bytes.find("</", at + 2)) {
-    const size_t gt = at + 2 + name.size();
-    if (gt < bytes.size() && bytes[gt] == '>' && bytes.compare(at + 2, name.size(), name) == 0) return gt + 1;
-  }
-  return std::string_view::npos;
-}
 
 // The m:mathPr of documents made by one word processor is the same element under the
 // same root bindings (a corpus of 83 such parts holds 13 pairs of the two), and its two
@@ -437,7 +429,7 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
         // would have read it, without a fault.
         if (ev.is_start() && reader.offset() == ev.end && ev.begin < bytes.size() && bytes[ev.begin] == '<') {
           const std::string_view rest = bytes.substr(ev.begin);
-          const size_t close = first_end_tag_end(rest, ev.end - ev.begin, ev.name);
+          const size_t close = detail::first_end_tag_after(rest, ev.end - ev.begin, ev.name);
           if (const MathPrMemo::Entry* kept = memo.find_at(rest, close, root_scope)) {
             reader.skip_open_element_unchecked(ev.begin + kept->raw.size());
             found.math_properties = kept->model;

@@ -1,7 +1,7 @@
-// Two small passes over markup bytes that the readers' memos share: a cheap hash of a
-// run of bytes, and the search for the next end tag.
-// Tested through their users (tests/cpp/oxml/body/property_interning_test.cpp and the
-// numbering tests).
+// Small passes over markup bytes that the readers' memos share: a cheap hash of a run
+// of bytes, and the searches for the next end tag and for the end of a named one.
+// Tested through their users (tests/cpp/oxml/body/property_interning_test.cpp, the
+// numbering and the settings tests).
 #ifndef TAVRO_OXML_COMMON_DETAIL_MARKUP_BYTES_H_
 #define TAVRO_OXML_COMMON_DETAIL_MARKUP_BYTES_H_
 
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "xml/event.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,6 +60,21 @@ inline size_t find_end_tag_open(std::string_view input, size_t from) {
   for (; p + 1 < n; ++p)
     if (d[p] == '<' && d[p + 1] == '/') return p;
   return std::string_view::npos;
+}
+
+// The offset just after the first end tag named `name` ("</", the name, white space,
+// '>') at or after `from`, or npos.
+inline size_t first_end_tag_after(std::string_view input, size_t from, std::string_view name) {
+  for (;;) {
+    const size_t at = find_end_tag_open(input, from);
+    if (at == std::string_view::npos) return at;
+    size_t i = at + 2;
+    from = i;
+    if (input.compare(i, name.size(), name) != 0) continue;
+    i += name.size();
+    while (i < input.size() && xml::is_xml_space(input[i])) ++i;
+    if (i < input.size() && input[i] == '>') return i + 1;
+  }
 }
 
 }  // namespace tavro::oxml::detail
