@@ -44,16 +44,20 @@ bool same_bytes(std::string_view a, std::string_view b) {
 // The vector search of fragment_may_use_bindings thirty-two bytes a step, on the
 // machines that have AVX2 (most do; kept root children such as w:latentStyles are tens
 // of kilobytes): from `i` (at least 2) up to the last whole block, each colon that is
-// not passed over handed to `uses_binding`. Returns where it stopped; `found` is set
-// when `uses_binding` said yes, and the search ends there.
-template <class UsesBinding>
+// not passed over handed to `uses_binding`, and each 'm' after an 'x' to `declares`.
+// Returns where it stopped; `found` is set when either said yes, and the search ends
+// there.
+template <class UsesBinding, class Declares>
 __attribute__((target("avx2"))) size_t avx2_search_colons(const char* d, size_t i, size_t n, bool w_bound,
-                                                          UsesBinding& uses_binding, bool& found) {
+                                                          UsesBinding& uses_binding, Declares& declares,
+                                                          bool& found) {
   const __m256i colon = _mm256_set1_epi8(':');
   const __m256i w = _mm256_set1_epi8(w_bound ? ':' : 'w');
   const __m256i lt = _mm256_set1_epi8('<');
   const __m256i sp = _mm256_set1_epi8(' ');
   const __m256i sl = _mm256_set1_epi8('/');
+  const __m256i x = _mm256_set1_epi8('x');
+  const __m256i m = _mm256_set1_epi8('m');
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i - 1));
@@ -62,8 +66,11 @@ __attribute__((target("avx2"))) size_t avx2_search_colons(const char* d, size_t 
         _mm256_cmpeq_epi8(two_before, lt), _mm256_or_si256(_mm256_cmpeq_epi8(two_before, sp), _mm256_cmpeq_epi8(two_before, sl)));
     const __m256i word = _mm256_and_si256(_mm256_cmpeq_epi8(before, w), opens);
     const __m256i other = _mm256_andnot_si256(word, _mm256_cmpeq_epi8(v, colon));
-    for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(other)); m != 0; m &= m - 1) {
-      if (uses_binding(i + static_cast<size_t>(__builtin_ctz(m)))) {
+    const __m256i xm = _mm256_and_si256(_mm256_cmpeq_epi8(before, x), _mm256_cmpeq_epi8(v, m));
+    for (uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(other, xm))); bits != 0;
+         bits &= bits - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (d[at] == ':' ? uses_binding(at) : declares(at)) {
         found = true;
         return i;
       }
@@ -80,8 +87,10 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
   for (const NamespaceBinding& b : bindings)
     if (b.prefix.empty()) return true;
   // A declaration inside changes what is declared on a path, and its errors are the
-  // full read's to report.
-  if (fragment.find("xmlns") != std::string_view::npos) return true;
+  // full read's to report: any "xmlns" answers true. It is looked for in the same pass
+  // as the colons, at each 'm' after an 'x' (rare in Word markup), where a search of
+  // its own stopped at the 'x' of every w:lsdException.
+  const auto declares = [&](size_t m) { return fragment.substr(m - 1, 5) == "xmlns"; };
   // Each backward run stops at the previous ':', so the scan stays linear. Most runs
   // repeat the one before (the Word prefix), which is then not looked up again.
   std::string_view cleared;  // the last run found in no binding
@@ -97,10 +106,14 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
     any_cleared = true;
     return false;
   };
-  // Every Word name holds a colon, so they come a few bytes apart: they are found
-  // sixteen bytes at a time, where a call to memchr for each cost more than the search.
   const char* d = fragment.data();
   const size_t n = fragment.size();
+  // The byte at `i` as the whole search takes it, one at a time.
+  const auto byte_says_yes = [&](size_t i) {
+    return (d[i] == ':' && uses_binding(i)) || (d[i] == 'm' && i > 0 && d[i - 1] == 'x' && declares(i));
+  };
+  // Every Word name holds a colon, so they come a few bytes apart: they are found
+  // sixteen bytes at a time, where a call to memchr for each cost more than the search.
   size_t i = 0;
 #if defined(__SSE2__)
   // Nearly every colon is the Word prefix's, after "<w", "</w" or " w". While no
@@ -109,11 +122,11 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
   const bool w_bound = std::any_of(bindings.begin(), bindings.end(),
                                    [](const NamespaceBinding& b) { return same_bytes(b.prefix, "w"); });
   for (; i < 2 && i < n; ++i)
-    if (d[i] == ':' && uses_binding(i)) return true;
+    if (byte_says_yes(i)) return true;
 #if defined(TAVRO_AVX2_TARGET)
   if (have_avx2() && i == 2) {
     bool found = false;
-    i = avx2_search_colons(d, i, n, w_bound, uses_binding, found);
+    i = avx2_search_colons(d, i, n, w_bound, uses_binding, declares, found);
     if (found) return true;
   }
 #endif
@@ -124,6 +137,8 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
   const __m128i lt = _mm_set1_epi8('<');
   const __m128i sp = _mm_set1_epi8(' ');
   const __m128i sl = _mm_set1_epi8('/');
+  const __m128i x = _mm_set1_epi8('x');
+  const __m128i m = _mm_set1_epi8('m');
   for (; i + 16 <= n; i += 16) {
     const auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
     const __m128i v = load(i);
@@ -133,12 +148,16 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
                                        _mm_or_si128(_mm_cmpeq_epi8(two_before, sp), _mm_cmpeq_epi8(two_before, sl)));
     const __m128i word = _mm_and_si128(_mm_cmpeq_epi8(before, w), opens);
     const __m128i other = _mm_andnot_si128(word, _mm_cmpeq_epi8(v, colon));
-    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(other)); m != 0; m &= m - 1)
-      if (uses_binding(i + static_cast<size_t>(__builtin_ctz(m)))) return true;
+    const __m128i xm = _mm_and_si128(_mm_cmpeq_epi8(before, x), _mm_cmpeq_epi8(v, m));
+    for (uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(other, xm))); bits != 0;
+         bits &= bits - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (d[at] == ':' ? uses_binding(at) : declares(at)) return true;
+    }
   }
 #endif
   for (; i < n; ++i)
-    if (d[i] == ':' && uses_binding(i)) return true;
+    if (byte_says_yes(i)) return true;
   return false;
 }
 
@@ -147,14 +166,22 @@ Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
   if (!fragment_may_use_bindings(fragment, bindings)) return std::string(fragment);
 
   std::vector<std::string> needed;
+  // Names come in runs of one prefix (a drawing's "a", then its "pic"): a prefix equal
+  // to the last one looked up among the bindings is known to be noted when bound.
+  std::string_view looked_up;
+  bool any_looked_up = false;
   TAVRO_TRY(detail::for_each_used_name(
       fragment,
       [&](std::string_view name, bool is_element,
           const detail::OpenDeclarations& open) -> Result<void, xml::OxmlError> {
         // An unprefixed attribute is in no namespace; an unprefixed element uses the default.
-        if (!is_element && name.find(':') == std::string_view::npos) return Ok{};
-        const std::string_view prefix = detail::prefix_of(name);
+        const size_t colon = name.find(':');
+        if (!is_element && colon == std::string_view::npos) return Ok{};
+        const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+        if (any_looked_up && prefix == looked_up) return Ok{};
         if (open.declares(prefix)) return Ok{};
+        looked_up = prefix;
+        any_looked_up = true;
         const bool bound = std::any_of(bindings.begin(), bindings.end(),
                                        [&](const NamespaceBinding& b) { return b.prefix == prefix; });
         if (bound && std::find(needed.begin(), needed.end(), prefix) == needed.end()) {

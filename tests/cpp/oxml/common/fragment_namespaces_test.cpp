@@ -60,6 +60,24 @@ TEST(AnalyzeFragmentNamespaces, CompletesTheRootTag) {
   }
 }
 
+// A few open declarations are compared one by one, more are counted per prefix: either
+// way a path through them declares each, and what follows them declares none. The
+// counts of 15 and 16 pass the bound inside the inner element, the others on the outer.
+TEST(AnalyzeFragmentNamespaces, ManyOpenDeclarations) {
+  const std::vector<NamespaceBinding> pq = {{"p", "urn:p"}, {"q", "urn:q"}};
+  for (int n : {0, 15, 16, 17, 40}) {
+    std::string inner = "<a";
+    for (int i = 0; i < n; ++i) inner += " xmlns:z" + std::to_string(i) + "=\"urn:z\"";
+    inner += R"( xmlns:p="urn:p2"><p:x z0:v="1"/><b xmlns:q="urn:q2"><q:y p:v="1"/></b><p:x/></a>)";
+    const auto completed_alone = analyze_fragment_namespaces("<e>" + inner + "</e>", pq);
+    ASSERT_TRUE(completed_alone.ok()) << n;
+    EXPECT_EQ(*completed_alone, "<e>" + inner + "</e>") << n;
+    const auto completed = analyze_fragment_namespaces("<e>" + inner + "<q:y/><p:y/></e>", pq);
+    ASSERT_TRUE(completed.ok()) << n;
+    EXPECT_EQ(*completed, R"(<e xmlns:p="urn:p" xmlns:q="urn:q">)" + inner + "<q:y/><p:y/></e>") << n;
+  }
+}
+
 // The scan that lets a fragment skip the full read: "false" must be certain, so every
 // case where the full read adds a declaration must answer true.
 TEST(FragmentMayUseBindings, FalseOnlyWhenNothingCanBeNeeded) {
@@ -81,6 +99,9 @@ TEST(FragmentMayUseBindings, FalseOnlyWhenNothingCanBeNeeded) {
       {"a default-namespace binding", "<e/>", {{"", "urn:d"}}, true},
       {"no bindings", "<p:e/>", {}, false},
       {"a name with two colons", "<w:p:e/>", pq, true},
+      {"\"xmlns\" as the first bytes", "xmlns:z=\"urn:z\"", pq, true},
+      {"\"xmlns\" as the last bytes, outside any tag", "<w:e/>xmlns", pq, true},
+      {"\"xml\", \"xm\" and \"xmln\" declare nothing", R"(<w:e xml:space="preserve">xm xmln</w:e>)", pq, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -120,6 +141,8 @@ TEST(FragmentMayUseBindings, LongFragmentsAtEveryOffset) {
     EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "<w:f xmlns:z=\"urn:z\"/></w:e>", pq)) << at;
     EXPECT_TRUE(fragment_may_use_bindings("<w:e w:x=\"" + pad + "\" xmlns=\"urn:z\"/>", pq)) << at;
     EXPECT_FALSE(fragment_may_use_bindings("<w:e>" + pad + "<w:f w:xmln=\"1\"/>xml</w:e>", pq)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "xmlns", pq)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("xmlns" + pad + "<w:e/>", pq)) << at;
   }
 }
 
