@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -80,11 +81,18 @@ __attribute__((target("avx2"))) size_t avx2_search_colons(const char* d, size_t 
 }
 #endif
 
-}  // namespace
+// A binding record of a scope, read in place: what NamespaceBinding holds, as views.
+struct BindingView {
+  std::string_view prefix;
+  std::string_view namespace_uri;
+};
 
-bool fragment_may_use_bindings(std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
+// fragment_may_use_bindings over a list of bindings of either kind.
+template <class Bindings>
+bool may_use_bindings(std::string_view fragment, const Bindings& bindings) {
+  using Binding = typename Bindings::value_type;
   if (bindings.empty()) return false;
-  for (const NamespaceBinding& b : bindings)
+  for (const Binding& b : bindings)
     if (b.prefix.empty()) return true;
   // A declaration inside changes what is declared on a path, and its errors are the
   // full read's to report: any "xmlns" answers true. It is looked for in the same pass
@@ -100,7 +108,7 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
     while (start > 0 && !ends_prefix_run(fragment[start - 1])) --start;
     const std::string_view run = fragment.substr(start, colon - start);
     if (any_cleared && same_bytes(run, cleared)) return false;
-    for (const NamespaceBinding& b : bindings)
+    for (const Binding& b : bindings)
       if (same_bytes(b.prefix, run)) return true;
     cleared = run;
     any_cleared = true;
@@ -119,8 +127,8 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
   // Nearly every colon is the Word prefix's, after "<w", "</w" or " w". While no
   // binding is for "w", such a colon's run is "w" and bound to nothing, so it is passed
   // over in the vector compare itself; every other colon takes the exact look above.
-  const bool w_bound = std::any_of(bindings.begin(), bindings.end(),
-                                   [](const NamespaceBinding& b) { return same_bytes(b.prefix, "w"); });
+  const bool w_bound =
+      std::any_of(bindings.begin(), bindings.end(), [](const Binding& b) { return same_bytes(b.prefix, "w"); });
   for (; i < 2 && i < n; ++i)
     if (byte_says_yes(i)) return true;
 #if defined(TAVRO_AVX2_TARGET)
@@ -161,9 +169,11 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
   return false;
 }
 
-Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
-    std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
-  if (!fragment_may_use_bindings(fragment, bindings)) return std::string(fragment);
+// analyze_fragment_namespaces over a list of bindings of either kind.
+template <class Bindings>
+Result<std::string, xml::OxmlError> analyze(std::string_view fragment, const Bindings& bindings) {
+  using Binding = typename Bindings::value_type;
+  if (!may_use_bindings(fragment, bindings)) return std::string(fragment);
 
   std::vector<std::string> needed;
   // Names come in runs of one prefix (a drawing's "a", then its "pic"): a prefix equal
@@ -182,8 +192,8 @@ Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
         if (open.declares(prefix)) return Ok{};
         looked_up = prefix;
         any_looked_up = true;
-        const bool bound = std::any_of(bindings.begin(), bindings.end(),
-                                       [&](const NamespaceBinding& b) { return b.prefix == prefix; });
+        const bool bound =
+            std::any_of(bindings.begin(), bindings.end(), [&](const Binding& b) { return b.prefix == prefix; });
         if (bound && std::find(needed.begin(), needed.end(), prefix) == needed.end()) {
           needed.emplace_back(prefix);
         }
@@ -210,7 +220,7 @@ Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
   out.append(root.content);
   // Each needed prefix once, with its first binding, in binding order.
   std::vector<std::string_view> added;
-  for (const NamespaceBinding& b : bindings) {
+  for (const Binding& b : bindings) {
     if (std::find(needed.begin(), needed.end(), b.prefix) == needed.end()) continue;
     if (std::find(added.begin(), added.end(), b.prefix) != added.end()) continue;
     added.push_back(b.prefix);
@@ -223,6 +233,27 @@ Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
   out.append(root.is_empty() ? "/>" : ">");
   out.append(fragment.substr(root.end));
   return out;
+}
+
+}  // namespace
+
+bool fragment_may_use_bindings(std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
+  return may_use_bindings(fragment, bindings);
+}
+
+Result<std::string, xml::OxmlError> analyze_fragment_namespaces(std::string_view fragment,
+                                                                const std::vector<NamespaceBinding>& bindings) {
+  return analyze(fragment, bindings);
+}
+
+Result<std::string, xml::OxmlError> analyze_fragment_namespaces(std::string_view fragment,
+                                                                const WordPrefixScope& scope) {
+  std::vector<BindingView> bindings;
+  bindings.reserve(scope.size());
+  for (const std::string& entry : scope)
+    if (const std::optional<BindingRecordParts> record = split_binding_record(entry))
+      bindings.push_back(BindingView{record->prefix, record->uri});
+  return analyze(fragment, bindings);
 }
 
 }  // namespace tavro::oxml

@@ -165,5 +165,29 @@ TEST(AnalyzeFragmentNamespaces, Errors) {
   }
 }
 
+// A scope stands for the bindings its records give (collect_recorded_bindings): the
+// same text, and the same error, as completing with those.
+TEST(AnalyzeFragmentNamespaces, WithAScopesRecords) {
+  const WordPrefixScope scope{"w", make_binding_record("q", "urn:q&"), make_binding_record("p", "urn:p"),
+                              make_binding_record("", "urn:d")};
+  const std::string_view fragments[] = {
+      R"(<p:e q:a="1"><w:x/></p:e>)", "<w:e/>", "<e/>", R"(<p:e xmlns:q="urn:q2"><q:f/></p:e>)",
+      R"(<p:e a="1" a="2"/>)",        "<p:e></p:f>",
+  };
+  for (std::string_view fragment : fragments) {
+    SCOPED_TRACE(fragment);
+    const auto by_scope = analyze_fragment_namespaces(fragment, scope);
+    const auto by_list = analyze_fragment_namespaces(fragment, collect_recorded_bindings(scope));
+    ASSERT_EQ(by_scope.ok(), by_list.ok());
+    if (by_list.ok()) {
+      EXPECT_EQ(*by_scope, *by_list);
+    } else {
+      EXPECT_EQ(xml::error_text(by_scope.error()), xml::error_text(by_list.error()));
+    }
+  }
+  EXPECT_EQ(*analyze_fragment_namespaces(R"(<p:e q:a="1"/>)", scope),
+            R"(<p:e q:a="1" xmlns:q="urn:q&amp;" xmlns:p="urn:p"/>)");
+}
+
 }  // namespace fragment_namespaces_test
 }  // namespace tavro::oxml
