@@ -7,6 +7,7 @@
 // empty-element tag, serialized) and stored with the count of modelled children so far.
 #include "oxml/body/run.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -196,7 +197,12 @@ class RunReader {
       modelled(std::move(item));
       return Ok{};
     }
-    auto extra = collect_extra_attributes(ev.content, child, collect_recorded_bindings(child), named);
+    // The bindings only declare the prefixes of kept attributes outside the Word
+    // namespace: a copy of the scope's records (thirty strings under a root that binds
+    // thirty namespaces) is made only for a tag that keeps one.
+    auto extra = collect_extra_attributes(ev.content, child, {}, named);
+    if (extra && std::any_of(extra->begin(), extra->end(), [](const ExtraAttribute& a) { return !a.is_word; }))
+      extra = collect_extra_attributes(ev.content, child, collect_recorded_bindings(child), named);
     if (!extra) {
       retain(xml::serialize_empty_element(ev.content));
       return Ok{};

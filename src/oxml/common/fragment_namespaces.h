@@ -44,6 +44,11 @@ namespace tavro::oxml {
 [[nodiscard]] Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
     std::string_view fragment, const std::vector<NamespaceBinding>& bindings);
 
+// The same with the binding records of `scope` for `bindings` (what
+// collect_recorded_bindings gives), read in place rather than copied.
+[[nodiscard]] Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
+    std::string_view fragment, const WordPrefixScope& scope);
+
 // False when `fragment` can need no declaration of `bindings`: no binding is for the
 // default namespace, no "xmlns" occurs in it, and no run of bytes before a ':' (bounded
 // by blanks, markup characters and quotes) equals a binding's prefix. Every prefix a

@@ -13,6 +13,21 @@
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
+namespace {
+
+// Whether the stem occurs in `tag`. A root names thirty namespaces or so, each beginning
+// "http://": a search led by the stem's 'h' stopped at every one of them. Its 'u' (of
+// "purl") is rare in a root, so the search goes from one 'u' to the next, and each is
+// compared with the stem around it.
+bool holds_stem(std::string_view tag) {
+  constexpr size_t kLead = kStrictVocabularyStem.find('u');
+  static_assert(kLead != std::string_view::npos && kStrictVocabularyStem.find('u', kLead + 1) == std::string_view::npos);
+  for (size_t at = tag.find('u', kLead); at != std::string_view::npos; at = tag.find('u', at + 1))
+    if (tag.substr(at - kLead, kStrictVocabularyStem.size()) == kStrictVocabularyStem) return true;
+  return false;
+}
+
+}  // namespace
 
 bool is_strict_vocabulary_part(std::string_view bytes) {
   xml::Reader reader(bytes);
@@ -26,8 +41,7 @@ bool is_strict_vocabulary_part(std::string_view bytes) {
     // No declaration can name a strict namespace when the stem is nowhere in the tag
     // and no reference could spell it: the answer is then no, whatever the walk below
     // would meet, and most parts are answered without it.
-    if (event->content.find(kStrictVocabularyStem) == std::string_view::npos &&
-        event->content.find('&') == std::string_view::npos)
+    if (!holds_stem(event->content) && event->content.find('&') == std::string_view::npos)
       return false;
     const std::string_view prefix = xml::name_prefix(event->name);
     std::string scratch;

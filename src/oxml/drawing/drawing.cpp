@@ -128,7 +128,7 @@ Result<RelationshipAttribute, xml::OxmlError> relationship_attribute(const Event
 // document root, and read with the fixed scope of w, r and mc. The model then depends
 // only on the paragraph and the bindings it uses, not on everything above it.
 Result<CT_P, xml::OxmlError> read_text_box_paragraph(std::string_view raw, const WordPrefixScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(std::string standalone, analyze_fragment_namespaces(raw, collect_recorded_bindings(scope)));
+  TAVRO_ASSIGN_OR_RETURN(std::string standalone, analyze_fragment_namespaces(raw, scope));
   const WordPrefixScope fixed = {"w", make_binding_record("r", kRelationshipsNamespace),
                                  make_binding_record("mc", "http://schemas.openxmlformats.org/markup-compatibility/2006")};
   xml::Reader reader(standalone);
@@ -428,7 +428,7 @@ class DrawingWalk {
 // Reads one captured wp:inline or wp:anchor; nothing when the copy holds no such tag.
 Result<std::optional<Gathered>, xml::OxmlError> read_child(std::string_view raw, bool anchor,
                                                             const WordPrefixScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(std::string standalone, analyze_fragment_namespaces(raw, collect_recorded_bindings(scope)));
+  TAVRO_ASSIGN_OR_RETURN(std::string standalone, analyze_fragment_namespaces(raw, scope));
   xml::Reader reader(standalone);
   for (;;) {
     auto ev = reader.next();

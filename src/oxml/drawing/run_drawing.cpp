@@ -11,8 +11,11 @@ namespace {
 
 bool is_markup_compatibility(std::string_view qname, const WordPrefixScope& scope) {
   const std::string_view prefix = xml::name_prefix(qname);
-  for (const NamespaceBinding& b : collect_recorded_bindings(scope))
-    if (b.prefix == prefix) return b.namespace_uri == kMarkupCompatibilityNamespace;
+  // The scope's first record of the prefix, read in place: no copy of every record.
+  for (const std::string& entry : scope) {
+    const std::optional<BindingRecordParts> record = split_binding_record(entry);
+    if (record && record->prefix == prefix) return record->uri == kMarkupCompatibilityNamespace;
+  }
   return false;
 }
 

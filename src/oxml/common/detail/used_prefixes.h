@@ -5,8 +5,10 @@
 // each name. Tested through tests/cpp/oxml/common/fragment_namespaces_test.cpp and
 // prefix_bookkeeping_test.cpp.
 //
-// Open declarations are counted per prefix rather than kept as a stack of scope
-// copies, so a deep fragment with many declarations stays linear in its size.
+// Open declarations are kept as one list of prefixes along the path rather than as a
+// stack of scope copies. A path holds a few (a drawing's "a" and "pic"), and a name is
+// compared with them in place; past kFlatOpen of them they are counted per prefix as
+// well, so a deep fragment with many declarations stays linear in its size.
 #ifndef TAVRO_OXML_COMMON_DETAIL_USED_PREFIXES_H_
 #define TAVRO_OXML_COMMON_DETAIL_USED_PREFIXES_H_
 
@@ -19,6 +21,7 @@
 
 #include "core/result.h"
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/ns_reader.h"
@@ -45,8 +48,13 @@ class OpenDeclarations {
   bool declares(std::string_view prefix) const;
 
  private:
-  std::unordered_map<std::string, size_t> open_count_;
-  std::vector<std::vector<std::string>> stack_;
+  // Open prefixes compared one by one up to this many; past it, looked up by count.
+  static constexpr size_t kFlatOpen = 16;
+
+  std::vector<std::string> path_;      // the open tags' declared prefixes, outermost first
+  std::vector<size_t> declared_;       // per open tag, how many of path_ are its own
+  std::unordered_map<std::string, size_t> open_count_;  // per prefix, once path_ outgrew kFlatOpen
+  bool counted_ = false;               // open_count_ counts path_
 };
 
 // Calls `on_name(name, is_element, open)` for every element name and every attribute
@@ -72,11 +80,18 @@ template <typename OnName>
     if (!ev.is_tag()) continue;
     TAVRO_TRY(open.open(ev.content));
     TAVRO_TRY(on_name(ev.name, /*is_element=*/true, std::as_const(open)));
-    xml::Attributes attributes(ev, /*check_duplicates=*/true);
-    TAVRO_TRY(detail::for_each_attribute(attributes, [&](const xml::Attribute& a) -> AttributeStep {
+    const auto attribute_name = [&](const xml::Attribute& a) -> AttributeStep {
       if (xml::is_namespace_declaration(a.name)) return Ok{};
       return on_name(a.name, /*is_element=*/false, std::as_const(open));
-    }));
+    };
+    // Opening the tag's declarations read its attributes without fault and, as a rule,
+    // left them in the thread's memo: they are taken from there, not tokenised again.
+    if (const TagAttributeMemo::Hit* hit = TagAttributeMemo::for_thread().find(ev.content)) {
+      for (size_t i = 0; i < hit->size(); ++i) TAVRO_TRY(attribute_name(hit->attribute(ev.content, i)));
+    } else {
+      xml::Attributes attributes(ev, /*check_duplicates=*/true);
+      TAVRO_TRY(detail::for_each_attribute(attributes, attribute_name));
+    }
     if (!ev.is_start()) open.close();
   }
 }

@@ -82,6 +82,24 @@ TEST(ReadRun, AttributesBeyondTheModelAreKept) {
   EXPECT_EQ(r->content_attributes[1].attributes[0].name, "w:customMarkFollows");
 }
 
+// A kept attribute in another namespace is kept with the declaration of its prefix,
+// from the tag itself or from the scope (the run keeps its own among its attributes);
+// Word attributes and unprefixed ones need none.
+TEST(ReadRun, KeptAttributesCarryTheirDeclarations) {
+  const testing::DumpCase cases[] = {
+      {"<w:br x:a=\"1\" w:type=\"page\"/>", "Br(page){x:a=1 xmlns:x=urn:x};attributes[xmlns:x=urn:x]"},
+      {"<w:tab y:b=\"2\" xmlns:y=\"urn:y\"/>", "Tab{y:b=2 xmlns:y=urn:y};attributes[xmlns:x=urn:x]"},
+      {"<w:tab z:c=\"3\"/><w:br w:clear=\"all\" d=\"4\"/>",
+       "Tab{z:c=3};Br(line){w:clear=all(w) d=4};attributes[xmlns:x=urn:x]"},
+  };
+  testing::expect_dumps(
+      cases,
+      [](std::string_view inner) {
+        return parse_run_fragment(str_cat({"<w:r ", kWDecl, " xmlns:x=\"urn:x\">", inner, "</w:r>"}), {});
+      },
+      dump_run);
+}
+
 TEST(ReadRun, PrefixBoundElsewhereIsRetained) {
   auto r = parse_run_fragment(str_cat({"<w:r ", kWDecl, "><w:t xmlns:w=\"urn:other\">a</w:t></w:r>"}), {});
   ASSERT_TRUE(r.ok());

@@ -60,6 +60,24 @@ TEST(AnalyzeFragmentNamespaces, CompletesTheRootTag) {
   }
 }
 
+// A few open declarations are compared one by one, more are counted per prefix: either
+// way a path through them declares each, and what follows them declares none. The
+// counts of 15 and 16 pass the bound inside the inner element, the others on the outer.
+TEST(AnalyzeFragmentNamespaces, ManyOpenDeclarations) {
+  const std::vector<NamespaceBinding> pq = {{"p", "urn:p"}, {"q", "urn:q"}};
+  for (int n : {0, 15, 16, 17, 40}) {
+    std::string inner = "<a";
+    for (int i = 0; i < n; ++i) inner += " xmlns:z" + std::to_string(i) + "=\"urn:z\"";
+    inner += R"( xmlns:p="urn:p2"><p:x z0:v="1"/><b xmlns:q="urn:q2"><q:y p:v="1"/></b><p:x/></a>)";
+    const auto completed_alone = analyze_fragment_namespaces("<e>" + inner + "</e>", pq);
+    ASSERT_TRUE(completed_alone.ok()) << n;
+    EXPECT_EQ(*completed_alone, "<e>" + inner + "</e>") << n;
+    const auto completed = analyze_fragment_namespaces("<e>" + inner + "<q:y/><p:y/></e>", pq);
+    ASSERT_TRUE(completed.ok()) << n;
+    EXPECT_EQ(*completed, R"(<e xmlns:p="urn:p" xmlns:q="urn:q">)" + inner + "<q:y/><p:y/></e>") << n;
+  }
+}
+
 // The scan that lets a fragment skip the full read: "false" must be certain, so every
 // case where the full read adds a declaration must answer true.
 TEST(FragmentMayUseBindings, FalseOnlyWhenNothingCanBeNeeded) {
@@ -81,6 +99,9 @@ TEST(FragmentMayUseBindings, FalseOnlyWhenNothingCanBeNeeded) {
       {"a default-namespace binding", "<e/>", {{"", "urn:d"}}, true},
       {"no bindings", "<p:e/>", {}, false},
       {"a name with two colons", "<w:p:e/>", pq, true},
+      {"\"xmlns\" as the first bytes", "xmlns:z=\"urn:z\"", pq, true},
+      {"\"xmlns\" as the last bytes, outside any tag", "<w:e/>xmlns", pq, true},
+      {"\"xml\", \"xm\" and \"xmln\" declare nothing", R"(<w:e xml:space="preserve">xm xmln</w:e>)", pq, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -120,6 +141,8 @@ TEST(FragmentMayUseBindings, LongFragmentsAtEveryOffset) {
     EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "<w:f xmlns:z=\"urn:z\"/></w:e>", pq)) << at;
     EXPECT_TRUE(fragment_may_use_bindings("<w:e w:x=\"" + pad + "\" xmlns=\"urn:z\"/>", pq)) << at;
     EXPECT_FALSE(fragment_may_use_bindings("<w:e>" + pad + "<w:f w:xmln=\"1\"/>xml</w:e>", pq)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "xmlns", pq)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("xmlns" + pad + "<w:e/>", pq)) << at;
   }
 }
 
@@ -140,6 +163,30 @@ TEST(AnalyzeFragmentNamespaces, Errors) {
     ASSERT_FALSE(completed.ok());
     EXPECT_EQ(completed.error().kind(), c.kind);
   }
+}
+
+// A scope stands for the bindings its records give (collect_recorded_bindings): the
+// same text, and the same error, as completing with those.
+TEST(AnalyzeFragmentNamespaces, WithAScopesRecords) {
+  const WordPrefixScope scope{"w", make_binding_record("q", "urn:q&"), make_binding_record("p", "urn:p"),
+                              make_binding_record("", "urn:d")};
+  const std::string_view fragments[] = {
+      R"(<p:e q:a="1"><w:x/></p:e>)", "<w:e/>", "<e/>", R"(<p:e xmlns:q="urn:q2"><q:f/></p:e>)",
+      R"(<p:e a="1" a="2"/>)",        "<p:e></p:f>",
+  };
+  for (std::string_view fragment : fragments) {
+    SCOPED_TRACE(fragment);
+    const auto by_scope = analyze_fragment_namespaces(fragment, scope);
+    const auto by_list = analyze_fragment_namespaces(fragment, collect_recorded_bindings(scope));
+    ASSERT_EQ(by_scope.ok(), by_list.ok());
+    if (by_list.ok()) {
+      EXPECT_EQ(*by_scope, *by_list);
+    } else {
+      EXPECT_EQ(xml::error_text(by_scope.error()), xml::error_text(by_list.error()));
+    }
+  }
+  EXPECT_EQ(*analyze_fragment_namespaces(R"(<p:e q:a="1"/>)", scope),
+            R"(<p:e q:a="1" xmlns:q="urn:q&amp;" xmlns:p="urn:p"/>)");
 }
 
 }  // namespace fragment_namespaces_test

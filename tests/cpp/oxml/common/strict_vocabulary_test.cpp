@@ -39,6 +39,11 @@ TEST(StrictVocabulary, TellsTheRootElementsNamespace) {
       {"<w:document xmlns:w=\"&#x68;&#x74;tp:&#x2F;/purl&#x2E;oclc.org/ooxml/wordprocessingml/main\"/>", true},
       {"<w:document xmlns:w=\"urn:w\" w:x=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", false},
       {"<w:document xmlns:w=\"urn:w\"/><x xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", false},
+      // The stem is looked for from each 'u': wherever it stands, and not in a tag full
+      // of 'u's and of the stem's other pieces.
+      {"<u xmlns=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", true},
+      {"<w:document xmlns:uu=\"urn:u\" xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", true},
+      {"<w:document xmlns:w=\"urn:uuu:purl.oclc.org/ooxml/\" xmlns:u=\"http://purl.oclc.org/ooxm\"/>", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_strict_vocabulary_part(c.xml), c.strict) << c.xml;
 }
