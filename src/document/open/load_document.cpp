@@ -441,7 +441,7 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
     // Made of this package before the reader handed it over, moved.
     const char* first = pkg.parts.empty() ? nullptr : pkg.parts.begin()->second.view().data();
     if (guessed->inventory_start && guessed->start_first_part == first && guessed->start_parts == pkg.parts.size())
-      early.inventory.start = std::move(guessed->inventory_start);
+      early.inventory.start = &*guessed->inventory_start;
   }
   detail::read_parts_early(early, max_threads);
 
