@@ -86,6 +86,13 @@ constexpr StoryIdKinds kinds_of(std::initializer_list<StoryIdKind> kinds) {
   return out;
 }
 
+// Whether every kind of `kinds` is one of `within`.
+constexpr bool kinds_within(const StoryIdKinds& kinds, const StoryIdKinds& within) {
+  for (size_t k = 0; k < kStoryIdKindCount; ++k)
+    if (kinds[k] && !within[k]) return false;
+  return true;
+}
+
 // What a main part may define, unless it is also the target of one of its own story
 // relationships.
 const StoryIdKinds kMainPartKinds = kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing});
@@ -863,6 +870,7 @@ StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering,
   if (names_no_id_element(bytes, kStoryKindsButNumbering)) {
     StoryPartPass unmade;
     unmade.bytes = bytes;
+    unmade.names_no_story_element = true;
     return unmade;
   }
   return pass_over_story_part(bytes, false);
@@ -1010,7 +1018,11 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
     const std::string_view part = bytes;
     const StoryPartPass* ahead = part.empty() ? nullptr : ahead_for(part);
     // A pass made ahead found a name already; entering it costs less than searching.
-    if (seen == nullptr && (ahead == nullptr || !ahead->made) && names_no_id_element(part, *kinds)) continue;
+    // One left unmade found none of a part that may define no other kind.
+    const bool named_none_ahead = ahead != nullptr && !ahead->made && ahead->names_no_story_element &&
+                                  kinds_within(*kinds, kStoryKindsButNumbering);
+    if (seen == nullptr && (ahead == nullptr || !ahead->made) && (named_none_ahead || names_no_id_element(part, *kinds)))
+      continue;
     const bool read_as_document = key == main_key && !part.empty() &&
                                   part.data() == main_part_read_as_document.data() &&
                                   part.size() == main_part_read_as_document.size();

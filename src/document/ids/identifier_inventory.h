@@ -124,6 +124,9 @@ struct StoryPartPass {
   // when `searched`; worth anything only when the body reader accepted the bytes.
   bool searched = false;
   bool nothing_to_scan = false;
+  // Left unmade by pass_over_story_part_ahead, whose search found the name of no
+  // bookmark, comment or drawing element in the part.
+  bool names_no_story_element = false;
 };
 
 // The pass over `bytes`; with `count_sections`, the paragraph section tags are counted
