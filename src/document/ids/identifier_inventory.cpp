@@ -28,6 +28,7 @@
 #include "core/parse_int.h"
 #include "core/recent_memo.h"
 #include "core/str_cat.h"
+#include "document/ids/detail/root_bindings.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
 #include "document/scan/main_part_quick_scan.h"
@@ -83,6 +84,13 @@ constexpr StoryIdKinds kinds_of(std::initializer_list<StoryIdKind> kinds) {
   StoryIdKinds out{};
   for (StoryIdKind k : kinds) out[static_cast<size_t>(k)] = true;
   return out;
+}
+
+// Whether every kind of `kinds` is one of `within`.
+constexpr bool kinds_within(const StoryIdKinds& kinds, const StoryIdKinds& within) {
+  for (size_t k = 0; k < kStoryIdKindCount; ++k)
+    if (kinds[k] && !within[k]) return false;
+  return true;
 }
 
 // What a main part may define, unless it is also the target of one of its own story
@@ -185,8 +193,10 @@ Result<void, DocumentError> record_story_id(const Set& existing, Set& staged, St
 
 DocumentError xml_failure(const xml::Error& e) { return DocumentError::other(e.to_string()); }
 
-// The unescaped value of the kind's id attribute on the tag, or nothing.
-Result<std::optional<std::string>, DocumentError> story_id_attribute(const xml::NsReader& reader,
+// The unescaped value of the kind's id attribute on the tag, or nothing. `Names` resolves
+// as xml::NsReader does (the reader itself, or detail::RootBindings).
+template <class Names>
+Result<std::optional<std::string>, DocumentError> story_id_attribute(const Names& reader,
                                                                     const xml::Event& tag,
                                                                     const StoryIdElement& element) {
   xml::Attributes attributes(tag);
@@ -385,7 +395,8 @@ class StoryPartWalk {
   [[gnu::always_inline]] void plain_start_tag() { ++depth_; }
 
   // Any tag, whatever its name.
-  [[gnu::always_inline]] void any_tag(const xml::NsReader& names, const xml::Event& event) {
+  template <class Names>
+  [[gnu::always_inline]] void any_tag(const Names& names, const xml::Event& event) {
     if (const ComparedEntry* entry = compared_entry(local_name_of(event.name))) {
       tag(names, event, *entry);
     } else if (event.is_start()) {
@@ -394,7 +405,8 @@ class StoryPartWalk {
   }
 
   // A tag whose local name is that of `entry`.
-  [[gnu::always_inline]] void tag(const xml::NsReader& names, const xml::Event& event, const ComparedEntry& entry) {
+  template <class Names>
+  [[gnu::always_inline]] void tag(const Names& names, const xml::Event& event, const ComparedEntry& entry) {
     if (pass_.counts_sections && entry.what == ComparedName::Section && !open_paragraph_properties_.empty() &&
         open_paragraph_properties_.back() + 1 == depth_)
       ++pass_.sections;
@@ -469,7 +481,7 @@ int compared_namespace(const xml::Namespace& ns) {
 // Whether the declarations of the tag at bytes[lt], read as xml::NsReader reads them,
 // leave every binding as `root` resolves it for the names the walk compares; false
 // also when the reader fails on them. A declaration depends on nothing but its tag.
-bool declarations_keep_bindings(std::string_view bytes, size_t lt, const xml::NsReader& root) {
+bool declarations_keep_bindings(std::string_view bytes, size_t lt, const detail::RootBindings& root) {
   xml::NsReader inner(bytes.substr(lt));
   auto tag = inner.next();
   if (!tag || !tag->is_tag()) return false;
@@ -584,6 +596,7 @@ Result<void, DocumentError> register_relationships_of(IdentifierInventory& inven
                                                       TargetKeyBuffers& buffers) {
   if (relationships.empty()) return Ok{};
   NameSet& ids = inventory.relationship_ids[ascii_lowercase(owner)];
+  if (ids.empty()) ids.reserve(relationships.size());
   for (const opc::Relationship& r : relationships) {
     if (!ids.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, owner));
     if (!is_internal_relationship(r)) continue;
@@ -611,23 +624,18 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
 // and depend on nothing but the tag) declines, and so does a drawing with a prefixed id
 // attribute, whose match depends on whether its prefix is bound at all. Spared: the
 // reader's events and checks, and the declarations of every tag but the root and the
-// few that hold "xmlns" (one search finds them). Measured over the corpus, about a
-// third less than the exact pass over the same main parts, most of the rest being the
-// reading of the root's declarations and the walk over the delimiters. The numbering
-// part, which the numbering reader reads with xml::Reader to its end, is cut so too.
+// few that hold "xmlns" (one search finds them); and the root's, read once for the
+// parts that begin alike up to the end of the root's start tag (detail/root_bindings.h).
+// Measured over the corpus, about a third less than the exact pass over the same main
+// parts, most of the rest being the walk over the delimiters. The numbering part, which
+// the numbering reader reads with xml::Reader to its end, is cut so too.
 namespace {
 
 std::optional<StoryPartPass> pass_over_read_part_unchecked(std::string_view bytes, bool count_sections) {
-  xml::NsReader root(bytes);
-  size_t root_begin = 0;
-  for (;;) {
-    auto event = root.next();
-    if (!event || event->is_eof()) return std::nullopt;
-    if (event->is_tag()) {
-      root_begin = event->begin;
-      break;
-    }
-  }
+  const std::shared_ptr<const detail::KeptRoot> kept = detail::kept_root_of(bytes);
+  if (kept == nullptr) return std::nullopt;
+  const detail::RootBindings& root = kept->bindings;
+  const size_t root_begin = kept->begin;
   StoryPartPass pass;
   pass.bytes = bytes;
   pass.made = true;
@@ -716,20 +724,6 @@ bool is_plain_tag_name_at(std::string_view bytes, size_t at, size_t size, size_t
   return true;
 }
 
-// Whether every prefix the root's start tag declares is made of plain bytes.
-bool root_prefixes_plain(const xml::Event& root) {
-  xml::Attributes attributes(root, /*check_duplicates=*/false);
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return false;
-    if (!*next) return true;
-    std::string_view prefix;
-    if (!xml::is_namespace_declaration((*next)->name, &prefix)) continue;
-    for (const char c : prefix)
-      if (!is_plain_name_byte(c)) return false;
-  }
-}
-
 // The '>' that ends the start or empty tag at bytes[lt], outside quoted values, or npos.
 size_t start_tag_end(std::string_view bytes, size_t lt) {
   for (size_t i = lt + 1; i < bytes.size(); ++i) {
@@ -746,17 +740,10 @@ size_t start_tag_end(std::string_view bytes, size_t lt) {
 }  // namespace
 
 std::optional<StoryPartPass> pass_over_numbering_part_read(std::string_view bytes, const oxml::CT_Numbering& read) {
-  xml::NsReader root(bytes);
-  size_t root_end = 0;
-  for (;;) {
-    auto event = root.next();
-    if (!event || event->is_eof()) return std::nullopt;
-    if (event->is_tag()) {
-      if (!root_prefixes_plain(*event)) return std::nullopt;
-      root_end = event->end;
-      break;
-    }
-  }
+  const std::shared_ptr<const detail::KeptRoot> kept = detail::kept_root_of(bytes);
+  if (kept == nullptr || !kept->bindings.prefixes_plain()) return std::nullopt;
+  const detail::RootBindings& root = kept->bindings;
+  const size_t root_end = kept->end;
   static constexpr std::string_view kDeclining[] = {"bookmarkStart", "comment", "docPr", "Fallback"};
   if (find_first_markup_name(bytes, kDeclining) || find_markup_name(bytes, "xmlns", root_end) != std::string_view::npos)
     return std::nullopt;
@@ -883,6 +870,7 @@ StoryPartPass pass_over_story_part_ahead(std::string_view bytes, bool numbering,
   if (names_no_id_element(bytes, kStoryKindsButNumbering)) {
     StoryPartPass unmade;
     unmade.bytes = bytes;
+    unmade.names_no_story_element = true;
     return unmade;
   }
   return pass_over_story_part(bytes, false);
@@ -940,7 +928,20 @@ const StoryKindsByName::Kinds* StoryKindsByName::find(std::string_view name) con
 
 StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package) {
   StoryIdentifierStart start;
+  start_story_identifier_inventory(package, start);
+  return start;
+}
+
+void start_story_identifier_inventory(const opc::Package& package, StoryIdentifierStart& start) {
   IdentifierInventory& inventory = start.inventory;
+  // Each table at its size from the start: grown insert by insert, each doubled its
+  // buckets two or three times, an allocation each. A few taken names are targets of no
+  // part, hence the room beyond the parts.
+  constexpr size_t kTargetsOfNoPart = 4;
+  inventory.taken_part_names.reserve(package.parts.size() + kTargetsOfNoPart);
+  inventory.default_extensions.reserve(package.content_types.defaults.size());
+  inventory.override_part_names.reserve(package.content_types.overrides.size());
+  inventory.relationship_ids.reserve(1 + package.relationships_by_part.size());
   for (const auto& entry : package.parts) inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.defaults)
     inventory.default_extensions.insert(ascii_lowercase(entry.first));
@@ -965,10 +966,9 @@ StoryIdentifierStart start_story_identifier_inventory(const opc::Package& packag
   }();
   if (!registered) {
     start.failure = std::move(registered).error();
-    return start;
+    return;
   }
   start.story_kinds = collect_story_kinds(package, &start.main_key);
-  return start;
 }
 
 Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
@@ -979,10 +979,11 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
 }
 
 Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
-    StoryIdentifierStart start, const opc::Package& package, MainPartScan* main_scan,
+    StoryIdentifierStart&& start, const opc::Package& package, MainPartScan* main_scan,
     std::string_view main_part_read_as_document, std::span<const StoryPartPass> passes) {
   if (start.failure) return Err(std::move(*start.failure));
-  IdentifierInventory inventory = std::move(start.inventory);
+  // Filled where it stands and moved once, into the result.
+  IdentifierInventory& inventory = start.inventory;
   const std::string& main_key = start.main_key;
   const StoryKindsByName& story_kinds = start.story_kinds;
 
@@ -1017,7 +1018,11 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
     const std::string_view part = bytes;
     const StoryPartPass* ahead = part.empty() ? nullptr : ahead_for(part);
     // A pass made ahead found a name already; entering it costs less than searching.
-    if (seen == nullptr && (ahead == nullptr || !ahead->made) && names_no_id_element(part, *kinds)) continue;
+    // One left unmade found none of a part that may define no other kind.
+    const bool named_none_ahead = ahead != nullptr && !ahead->made && ahead->names_no_story_element &&
+                                  kinds_within(*kinds, kStoryKindsButNumbering);
+    if (seen == nullptr && (ahead == nullptr || !ahead->made) && (named_none_ahead || names_no_id_element(part, *kinds)))
+      continue;
     const bool read_as_document = key == main_key && !part.empty() &&
                                   part.data() == main_part_read_as_document.data() &&
                                   part.size() == main_part_read_as_document.size();
@@ -1059,7 +1064,7 @@ Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
   inventory.abstract_numbering_ids_as_read = inventory.abstract_numbering_ids;
   inventory.numbering_instance_ids_as_read = inventory.numbering_instance_ids;
   inventory.recorded_part_names = inventory.taken_part_names;
-  return inventory;
+  return std::move(inventory);
 }
 
 }  // namespace tavro::document

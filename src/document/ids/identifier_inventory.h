@@ -124,6 +124,9 @@ struct StoryPartPass {
   // when `searched`; worth anything only when the body reader accepted the bytes.
   bool searched = false;
   bool nothing_to_scan = false;
+  // Left unmade by pass_over_story_part_ahead, whose search found the name of no
+  // bookmark, comment or drawing element in the part.
+  bool names_no_story_element = false;
 };
 
 // The pass over `bytes`; with `count_sections`, the paragraph section tags are counted
@@ -243,8 +246,12 @@ struct StoryIdentifierStart {
   std::string main_key;
 };
 [[nodiscard]] StoryIdentifierStart start_story_identifier_inventory(const opc::Package& package);
+// The same, made in `into` (as constructed, empty): the inventory is a score of hash
+// tables, and each move of it along the open was a copy of them all and a destruction.
+void start_story_identifier_inventory(const opc::Package& package, StoryIdentifierStart& into);
+// Takes the inventory out of `start`, which is left empty.
 [[nodiscard]] Result<IdentifierInventory, DocumentError> finish_story_identifier_inventory(
-    StoryIdentifierStart start, const opc::Package& package, MainPartScan* main_scan,
+    StoryIdentifierStart&& start, const opc::Package& package, MainPartScan* main_scan,
     std::string_view main_part_read_as_document, std::span<const StoryPartPass> passes);
 
 // Records one owner's relationships: each id under the lower-cased owner (an owner

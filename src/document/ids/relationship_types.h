@@ -34,6 +34,9 @@ inline constexpr std::string_view kCommentsExtendedRelationshipType =
 
 #undef TAVRO_WORD_RELATIONSHIP
 
+// What every strict-vocabulary relationship type begins with.
+inline constexpr std::string_view kStrictRelationshipTypePrefix = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
+
 #define TAVRO_STRICT_RELATIONSHIP(short_name) "http://purl.oclc.org/ooxml/officeDocument/relationships/" short_name
 
 // A transitional relationship type and its strict form. Two short names differ in the
@@ -63,10 +66,20 @@ inline constexpr StrictRelationshipType kStrictRelationshipTypes[] = {
 
 #undef TAVRO_STRICT_RELATIONSHIP
 
+constexpr bool every_strict_type_has_the_strict_prefix() {
+  for (const StrictRelationshipType& t : kStrictRelationshipTypes)
+    if (!t.strict.starts_with(kStrictRelationshipTypePrefix)) return false;
+  return true;
+}
+static_assert(every_strict_type_has_the_strict_prefix());
+
 // True when `rel_type` is the transitional type `transitional` or its strict form.
-// Linear in the short table above.
+// Linear in the short table above, which is searched only for a type of the strict
+// vocabulary: the open asks this of every relationship of the main part for each part
+// it looks for, and nearly all of them are transitional types of other parts.
 constexpr bool is_relationship_type(std::string_view rel_type, std::string_view transitional) {
   if (rel_type == transitional) return true;
+  if (!rel_type.starts_with(kStrictRelationshipTypePrefix)) return false;
   for (const StrictRelationshipType& t : kStrictRelationshipTypes)
     if (t.transitional == transitional) return rel_type == t.strict;
   return false;

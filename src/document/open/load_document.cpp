@@ -438,10 +438,10 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::G
   if (!main_is_strict) early.inventory.main_part_read_as_document = *main_bytes;
   if (guessed != nullptr) {
     early.inventory.passes = guessed->passes;
-    // Made of this package before the reader handed it over, moved.
+    // Made of this package before the reader handed it over, taken where it stands.
     const char* first = pkg.parts.empty() ? nullptr : pkg.parts.begin()->second.view().data();
     if (guessed->inventory_start && guessed->start_first_part == first && guessed->start_parts == pkg.parts.size())
-      early.inventory.start = std::move(guessed->inventory_start);
+      early.inventory.start = &*guessed->inventory_start;
   }
   detail::read_parts_early(early, max_threads);
 

@@ -284,7 +284,7 @@ void GuessedPartReads::inflated(std::string_view stored_name, const SharedBytes&
 }
 
 void GuessedPartReads::package_ready(const opc::Package& package) {
-  inventory_start = start_story_identifier_inventory(package);
+  start_story_identifier_inventory(package, inventory_start.emplace());
   start_first_part = package.parts.empty() ? nullptr : package.parts.begin()->second.view().data();
   start_parts = package.parts.size();
 }

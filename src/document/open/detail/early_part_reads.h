@@ -103,13 +103,15 @@ struct EarlyInventory {
   std::optional<Result<IdentifierInventory, DocumentError>> result;  // made by read_parts_early
   MainPartScan scan;
   std::span<const StoryPartPass> passes;  // made ahead, for whoever makes the inventory
-  std::optional<StoryIdentifierStart> start;  // of `package`, made ahead; used once
+  // Of `package`, made ahead and held by its maker (GuessedPartReads, which outlives the
+  // open), taken from there where it stands; used once. Null: none.
+  StoryIdentifierStart* start = nullptr;
 
   // The inventory of `package`, from `start` when it was made.
   Result<IdentifierInventory, DocumentError> make(MainPartScan* main_scan, std::string_view hint) {
-    if (!start) return build_story_identifier_inventory(*package, main_scan, hint, passes);
-    StoryIdentifierStart made = std::move(*start);
-    start.reset();
+    if (start == nullptr) return build_story_identifier_inventory(*package, main_scan, hint, passes);
+    StoryIdentifierStart& made = *start;
+    start = nullptr;
     return finish_story_identifier_inventory(std::move(made), *package, main_scan, hint, passes);
   }
 
