@@ -8,6 +8,7 @@
 
 #include "core/recent_memo.h"
 #include "xml/attributes.h"
+#include "xml/event.h"
 
 namespace tavro::document::detail {
 namespace {
@@ -100,13 +101,8 @@ xml::Namespace RootBindings::lookup(std::string_view prefix) const {
 
 xml::ResolvedName RootBindings::split(std::string_view qname) {
   xml::ResolvedName r;
-  const size_t colon = qname.find(':');
-  if (colon == std::string_view::npos) {
-    r.local = qname;
-  } else {
-    r.prefix = qname.substr(0, colon);
-    r.local = qname.substr(colon + 1);
-  }
+  r.prefix = xml::name_prefix(qname);
+  r.local = xml::local_name(qname);
   return r;
 }
 
