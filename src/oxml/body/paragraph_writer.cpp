@@ -24,12 +24,6 @@
 namespace tavro::oxml {
 namespace {
 
-bool declares(const std::vector<std::pair<std::string, std::string>>& attributes, std::string_view prefix) {
-  for (const auto& [name, value] : attributes)
-    if (name.size() == 6 + prefix.size() && name.starts_with("xmlns:") && name.substr(6) == prefix) return true;
-  return false;
-}
-
 std::string hyperlink_element_name(const HyperlinkSpan& span) {
   return choose_namespace_prefix(span.extra_attributes, "w", "tavroW", kWordMainNamespace).first + ":hyperlink";
 }
@@ -322,9 +316,35 @@ std::pair<std::string, bool> choose_namespace_prefix(const std::vector<std::pair
   const std::string own = "xmlns:" + std::string(canonical);
   const auto found = std::find_if(attributes.begin(), attributes.end(), [&](const auto& a) { return a.first == own; });
   if (found == attributes.end() || found->second == uri) return {std::string(canonical), false};
-  std::string candidate(fallback);
-  for (size_t n = 1; declares(attributes, candidate); ++n) candidate = std::string(fallback) + std::to_string(n);
-  return {candidate, true};
+  // Which of fallback, fallback1, fallback2, ... the attributes declare, in one pass: a
+  // start tag declaring thousands of them must not be searched once per candidate. Only
+  // the first attributes.size() + 1 candidates can matter.
+  const std::string stem = "xmlns:" + std::string(fallback);
+  std::vector<bool> taken(attributes.size() + 1, false);
+  for (const auto& a : attributes) {
+    const std::string_view name = a.first;
+    if (!name.starts_with(stem)) continue;
+    const std::string_view digits = name.substr(stem.size());
+    if (digits.empty()) {
+      taken[0] = true;
+      continue;
+    }
+    // The candidates' suffixes are written by std::to_string: no sign, no leading zero.
+    if (digits.front() == '0' || digits.size() > 9) continue;
+    size_t n = 0;
+    bool number = true;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') {
+        number = false;
+        break;
+      }
+      n = n * 10 + static_cast<size_t>(c - '0');
+    }
+    if (number && n < taken.size()) taken[n] = true;
+  }
+  size_t n = 0;
+  while (n < taken.size() && taken[n]) ++n;
+  return {n == 0 ? std::string(fallback) : std::string(fallback) + std::to_string(n), true};
 }
 
 Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& paragraph,
@@ -352,6 +372,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
   const ParagraphItems items(paragraph, links);
   constexpr size_t kNoSpan = SIZE_MAX;
   size_t open = kNoSpan;
+  std::optional<std::string> open_word_namespace;
   const size_t n = paragraph.runs.size();
   for (size_t p = 0; p < n; ++p) {
     const auto found = span_of_run.find(p);
@@ -369,9 +390,11 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
       if (open != s) {
         write_hyperlink_start(writer, span);
         open = s;
+        // Once a span: its attributes may be many, and so may its runs.
+        open_word_namespace = span_word_namespace(span);
       }
       links.write_at(writer, s, p);
-      word_namespace = span_word_namespace(span);
+      word_namespace = open_word_namespace;
     }
     if (const Field* field = sole_field_of(paragraph.runs[p])) {
       TAVRO_TRY(write_field(writer, *field, paragraph.runs[p].properties, word_namespace));

@@ -184,6 +184,17 @@ TEST(WriteParagraph, ReboundPrefixesOnAHyperlink) {
                             "\" tavroW:anchor=\"x\" xmlns:w=\"urn:other\"><w:r xmlns:w=\"" + w_ns +
                             "\"><w:t>a</w:t></w:r></tavroW:hyperlink></w:p>");
 
+  // Every run of the span declares w again, not only the first.
+  CT_P two;
+  two.runs = {run("a"), run("b"), run("c")};
+  HyperlinkSpan both = span(0, 2, "x");
+  both.extra_attributes = {{"xmlns:w", "urn:other"}};
+  two.hyperlinks = {both};
+  const std::string rebound_run = "<w:r xmlns:w=\"" + w_ns + "\">";
+  EXPECT_EQ(written(two), "<w:p><tavroW:hyperlink xmlns:tavroW=\"" + w_ns +
+                              "\" tavroW:anchor=\"x\" xmlns:w=\"urn:other\">" + rebound_run + "<w:t>a</w:t></w:r>" +
+                              rebound_run + "<w:t>b</w:t></w:r></tavroW:hyperlink><w:r><w:t>c</w:t></w:r></w:p>");
+
   struct Case {
     std::vector<std::pair<std::string, std::string>> attributes;
     std::string prefix;
@@ -195,12 +206,22 @@ TEST(WriteParagraph, ReboundPrefixesOnAHyperlink) {
       {{{"xmlns:w", "urn:x"}}, "tavroW", true},
       {{{"xmlns:w", "urn:x"}, {"xmlns:tavroW", "urn:y"}}, "tavroW1", true},
       {{{"xmlns:w", "urn:x"}, {"xmlns:tavroW", "urn:y"}, {"xmlns:tavroW1", w_ns}}, "tavroW2", true},
+      {{{"xmlns:tavroW1", "urn:y"}, {"xmlns:w", "urn:x"}}, "tavroW", true},
+      {{{"xmlns:w", "urn:x"}, {"xmlns:tavroW", "urn:y"}, {"xmlns:tavroW01", "urn:y"}, {"xmlns:tavroWx", "urn:y"}},
+       "tavroW1", true},
+      {{{"xmlns:w", "urn:x"}, {"xmlns:tavroW2", "urn:y"}, {"xmlns:tavroW", "urn:y"}, {"xmlns:tavroW1", "urn:y"}},
+       "tavroW3", true},
   };
   for (const Case& c : cases) {
     const auto [prefix, declare] = choose_namespace_prefix(c.attributes, "w", "tavroW", kWordMainNamespace);
     EXPECT_EQ(prefix, c.prefix);
     EXPECT_EQ(declare, c.declare) << c.prefix;
   }
+
+  // A start tag declaring every candidate up to a high number is read in one pass.
+  std::vector<std::pair<std::string, std::string>> many = {{"xmlns:w", "urn:x"}, {"xmlns:tavroW", "urn:y"}};
+  for (int i = 5000; i >= 1; --i) many.emplace_back("xmlns:tavroW" + std::to_string(i), "urn:y");
+  EXPECT_EQ(choose_namespace_prefix(many, "w", "tavroW", kWordMainNamespace).first, "tavroW5001");
 
   // Without a relationship id, r is never declared, whatever the attributes say.
   CT_P q;
