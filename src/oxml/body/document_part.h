@@ -110,10 +110,19 @@ struct DocumentBody {
                                                                               unsigned threads,
                                                                               size_t chunk_bytes);
 
-// A body of fewer bytes than this is read in one piece; a longer one in chunks of about
-// kBodyChunkBytes.
+// A body of fewer bytes than kBodyChunkMinimum is read in one piece; a longer one in
+// chunks of about kBodyChunkBytes, or of body_chunk_bytes(size) in an open.
 inline constexpr size_t kBodyChunkBytes = size_t{512} << 10;
 inline constexpr size_t kBodyChunkMinimum = 2 * kBodyChunkBytes;
+// The chunks a long body is cut into for an open, at most kMaxBodyChunks of them: each
+// chunk's thread fills a table of repeated properties and a memory store of its own
+// from cold, and the join moves its items, so past a few chunks the processor time an
+// open costs grows faster than its wall time falls (a 10 MB body in 20 chunks cost a
+// tenth more processor time than in 6, and saved a few milliseconds of wall time).
+inline constexpr size_t kMaxBodyChunks = 6;
+inline constexpr size_t body_chunk_bytes(size_t part_size) {
+  return part_size / kMaxBodyChunks > kBodyChunkBytes ? part_size / kMaxBodyChunks : kBodyChunkBytes;
+}
 
 // One read of a main document part in steps, for a caller that runs the chunks of its
 // body among jobs of its own: the constructor reads up to the body's start tag and finds

@@ -312,7 +312,7 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   };
   std::optional<oxml::DocumentPartRead> body;
   if (!reads.body.result && reads.body.bytes.size() >= oxml::kBodyChunkMinimum)
-    body.emplace(reads.body.bytes, oxml::kBodyChunkBytes);
+    body.emplace(reads.body.bytes, oxml::body_chunk_bytes(reads.body.bytes.size()));
   // A part read before (by a guess) is not read again.
   const auto pending = [](const auto& read) { return read.result ? size_t{0} : read.bytes.size(); };
   std::array<Job, 9> all = {{
