@@ -30,6 +30,7 @@
 #ifndef TAVRO_OXML_BODY_DOCUMENT_PART_H_
 #define TAVRO_OXML_BODY_DOCUMENT_PART_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -121,7 +122,7 @@ inline constexpr size_t kBodyChunkMinimum = 2 * kBodyChunkBytes;
 // tenth more processor time than in 6, and saved a few milliseconds of wall time).
 inline constexpr size_t kMaxBodyChunks = 6;
 inline constexpr size_t body_chunk_bytes(size_t part_size) {
-  return part_size / kMaxBodyChunks > kBodyChunkBytes ? part_size / kMaxBodyChunks : kBodyChunkBytes;
+  return std::max(kBodyChunkBytes, part_size / kMaxBodyChunks);
 }
 
 // One read of a main document part in steps, for a caller that runs the chunks of its

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/parse_int.h"
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/properties/paragraph_properties_writer.h"
@@ -330,17 +331,9 @@ std::pair<std::string, bool> choose_namespace_prefix(const std::vector<std::pair
       continue;
     }
     // The candidates' suffixes are written by std::to_string: no sign, no leading zero.
-    if (digits.front() == '0' || digits.size() > 9) continue;
-    size_t n = 0;
-    bool number = true;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') {
-        number = false;
-        break;
-      }
-      n = n * 10 + static_cast<size_t>(c - '0');
-    }
-    if (number && n < taken.size()) taken[n] = true;
+    if (digits.front() < '1' || digits.front() > '9') continue;
+    const Result<uint32_t, ParseIntError> n = parse_int<uint32_t>(digits);
+    if (n && *n < taken.size()) taken[*n] = true;
   }
   size_t n = 0;
   while (n < taken.size() && taken[n]) ++n;
@@ -373,6 +366,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
   constexpr size_t kNoSpan = SIZE_MAX;
   size_t open = kNoSpan;
   std::optional<std::string> open_word_namespace;
+  const std::optional<std::string> outside_spans;
   const size_t n = paragraph.runs.size();
   for (size_t p = 0; p < n; ++p) {
     const auto found = span_of_run.find(p);
@@ -384,7 +378,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
     }
     TAVRO_TRY(items.write_at(writer, p));
     items.write_empty_hyperlinks_at(writer, p);
-    std::optional<std::string> word_namespace;
+    const std::optional<std::string>* word_namespace = &outside_spans;
     if (s != kNoSpan) {
       const HyperlinkSpan& span = paragraph.hyperlinks[s];
       if (open != s) {
@@ -394,12 +388,12 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
         open_word_namespace = span_word_namespace(span);
       }
       links.write_at(writer, s, p);
-      word_namespace = open_word_namespace;
+      word_namespace = &open_word_namespace;
     }
     if (const Field* field = sole_field_of(paragraph.runs[p])) {
-      TAVRO_TRY(write_field(writer, *field, paragraph.runs[p].properties, word_namespace));
+      TAVRO_TRY(write_field(writer, *field, paragraph.runs[p].properties, *word_namespace));
     } else {
-      TAVRO_TRY(write_run(writer, paragraph.runs[p], word_namespace));
+      TAVRO_TRY(write_run(writer, paragraph.runs[p], *word_namespace));
     }
   }
   if (open != kNoSpan) {
