@@ -41,21 +41,25 @@ struct Declaration {
 // True when `tag` is known to declare nothing and to read without fault: the memo holds
 // it so, or the quick scan finds it plain (and leaves it in the memo for the reading of
 // its kept attributes). False says nothing; the exact walk then decides. `plain` is set
-// when the tag is the quick scan's reading (found or made now).
-bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag, bool& plain) {
+// to the memo's reading of the tag when that is the quick scan's (found or made now).
+bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag,
+                              const detail::TagAttributeMemo::Hit*& plain) {
   if (const detail::TagAttributeMemo::Hit* hit = memo.find(tag)) {
-    plain = hit->plain();
+    if (hit->plain()) plain = hit;
     return !hit->declares();
   }
   if (!memo.quick_scan_on()) return false;
+  if (const detail::TagAttributeMemo::Hit* hit = memo.take_same_shape(tag)) {
+    plain = hit;
+    return true;
+  }
   detail::TagAttributeMemo::Recording recording(tag);
   if (!detail::scan_plain_tag(tag, recording)) return false;
-  recording.store(memo);
-  plain = true;
+  plain = recording.store(memo);
   return true;
 }
 bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag) {
-  bool plain = false;
+  const detail::TagAttributeMemo::Hit* plain = nullptr;
   return known_to_declare_nothing(memo, tag, plain);
 }
 
@@ -233,7 +237,7 @@ struct ThreadTagScopes {
 void restore_walked_memo(detail::TagAttributeMemo& memo, std::string_view tag, const KeptTagScope& known) {
   if (memo.is_off()) return;
   if (!known.held) {
-    memo.forget();  // what storing a tag too large for it does
+    memo.forget(tag);  // what storing a tag too large for it does
     return;
   }
   detail::TagAttributeMemo::Recording recording(tag);
@@ -280,9 +284,9 @@ Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view 
                                                               detail::StartTagReading& reading) {
   detail::TagAttributeMemo& memo = reading.memo();
   reading.clear();
-  bool plain = false;
+  const detail::TagAttributeMemo::Hit* plain = nullptr;
   if (known_to_declare_nothing(memo, tag, plain)) {
-    if (plain) reading.note_plain(tag);
+    if (plain != nullptr) reading.note_plain(tag, *plain);
     return parent;
   }
   return walked_scope(memo, tag, parent);

@@ -9,6 +9,8 @@
 // eight, and a name's first ':' is found in the blocks searched for its end.
 #include "oxml/common/detail/quick_tag_scan.h"
 
+#include "oxml/common/detail/word_at_a_time.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -22,33 +24,17 @@ namespace tavro::oxml::detail {
 
 namespace {
 
-// Eight bytes at a time: each helper gives a word whose lowest set bit, when there is
-// one, is the high bit of the first byte that matches (bits above it may be false
-// hits, so only the lowest is used, also of an OR of such words).
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kHighs = 0x8080808080808080u;
-
-uint64_t load_word(const char* p) {
-  uint64_t x;
-  std::memcpy(&x, p, sizeof x);
-  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-  return x;
-}
-uint64_t bytes_below(uint64_t x, unsigned char c) { return (x - kOnes * c) & ~x & kHighs; }  // c <= 0x80
-uint64_t bytes_equal(uint64_t x, unsigned char c) { return bytes_below(x ^ (kOnes * c), 1); }
+using word_at_a_time::bytes_below;
+using word_at_a_time::bytes_equal;
+using word_at_a_time::kHighs;
+using word_at_a_time::load_word;
+using word_at_a_time::value_stops;
 
 // A byte that ends or spoils a plain name: white space and other control bytes, '=',
 // DEL and non-ASCII bytes.
 uint64_t name_stops(uint64_t x) {
   return bytes_below(x, 0x21) | bytes_equal(x, '=') | bytes_equal(x, 0x7F) | (x & kHighs);
 }
-// A byte of a value that is a quote or does not read as itself (a control byte, '&',
-// DEL, non-ASCII).
-uint64_t value_stops(uint64_t x) {
-  return bytes_below(x, 0x20) | bytes_equal(x, '&') | bytes_equal(x, '"') | bytes_equal(x, '\'') |
-         bytes_equal(x, 0x7F) | (x & kHighs);
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_name_stop(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -60,21 +46,15 @@ bool is_value_stop(char c) {
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time, where the SSE2 instructions are there: a mask whose bit i is
-// set when byte i is one of name_stops or value_stops. The comparison below a bound is
-// signed, so that it also takes the non-ASCII bytes, which are negative.
-__m128i load_block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-uint32_t block_mask(__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
-__m128i block_equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+using word_at_a_time::block_equal;
+using word_at_a_time::block_mask;
+using word_at_a_time::block_value_stops;
+using word_at_a_time::load_block;
+
+// A mask whose bit i is set when byte i of the block is one of name_stops.
 uint32_t block_name_stops(__m128i v) {
   return block_mask(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x21)), block_equal(v, '=')),
                                  block_equal(v, 0x7F)));
-}
-uint32_t block_value_stops(__m128i v) {
-  const __m128i quotes = _mm_or_si128(block_equal(v, '"'), block_equal(v, '\''));
-  const __m128i spoils = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
-                                      _mm_or_si128(block_equal(v, '&'), block_equal(v, 0x7F)));
-  return block_mask(_mm_or_si128(quotes, spoils));
 }
 #endif
 

@@ -1,16 +1,23 @@
-// The attributes of the last start tag read on this thread, so that the second and third
+// The attributes of the last start tags read on this thread, so that the second and third
 // readings of one tag skip its tokenising. Tested by
 // tests/cpp/oxml/common/tag_attribute_memo_test.cpp.
 //
 // The body reader reads the tag of a paragraph, run, table, row or cell two or three
 // times: once for the element's scope, once for the attributes it keeps, and a run once
-// more from its captured copy. Each reading tokenises the same bytes. The memo holds a
-// copy of the last tag whose every attribute read without fault (no malformed and no
-// repeated attribute, the namespace-declaration checks passed), with where each of its
+// more from its captured copy. Each reading tokenises the same bytes. The memo holds
+// copies of the last tags whose every attribute read without fault (no malformed and no
+// repeated attribute, the namespace-declaration checks passed), with where each of their
 // attributes lies; a later reading of equal bytes, wherever they are, takes the
 // attributes from it. Equal bytes tokenise alike, so what a hit gives is exactly what
 // the tokeniser would, and every check a reading makes on the attributes it is given
 // is still made. A hit costs one comparison of the tag's bytes.
+//
+// It holds a tag in each of a few slots, chosen by the tag's length, so that the tags
+// of a paragraph's runs mostly do not put out the paragraph's. A slot's plain tag also
+// serves the next tag of its slot whose bytes are the same outside the attribute values,
+// whose values are of the same lengths and hold no byte of their quote: the quick scan
+// would read that tag's attributes at the same places (take_same_shape), which is how
+// the paragraphs and rows of a body nearly all stand, differing only in their ids.
 //
 // Only tags up to kMaxTagBytes with at most kMaxAttributes are held, so the memo's own
 // memory stays bounded; other tags are simply tokenised again. One memo per thread.
@@ -102,8 +109,9 @@ class TagAttributeMemo {
     void plain() { plain_ = true; }
     size_t size() const { return count_; }
     const Span& span(size_t i) const { return spans_[i]; }
-    // Called once the walk read every attribute without fault.
-    void store(TagAttributeMemo& memo) const;
+    // Called once the walk read every attribute without fault. The memo's reading of the
+    // tag stored, or null when the memo is off or the tag does not fit.
+    const Hit* store(TagAttributeMemo& memo) const;
 
    private:
     std::string_view tag_;
@@ -125,25 +133,55 @@ class TagAttributeMemo {
   // Whether a tag may be read by the quick scan (see quick_tag_scan.h).
   bool quick_scan_on() const { return !quick_scan_off_; }
 
-  // The stored attributes when `tag` holds the stored bytes; null otherwise.
+  // The stored attributes when `tag` holds the bytes stored in its slot; null otherwise.
   const Hit* find(std::string_view tag) const {
-    if (!held_ || off_ || tag.size() != size_ || std::memcmp(bytes_.data(), tag.data(), size_) != 0) return nullptr;
-    return &hit_;
+    if (off_ || slots_ == nullptr) return nullptr;
+    const Slot& s = slots_[slot_of(tag)];
+    if (!s.held || tag.size() != s.size || std::memcmp(s.bytes.data(), tag.data(), s.size) != 0) return nullptr;
+    return &s.hit;
   }
+  // The quick scan's reading of `tag`, taken from the plain tag of its slot when the two
+  // differ only inside attribute values as above, and then stored as `tag`'s; null
+  // otherwise, and while the memo or the quick scan is off. Linear in the tag.
+  const Hit* take_same_shape(std::string_view tag);
   void forget() {
-    held_ = false;
+    if (slots_ != nullptr)
+      for (size_t i = 0; i < kSlots; ++i) slots_[i].held = false;
+    ++stores_;
+  }
+  // What storing `tag` does when it is past the memo's limits: its slot holds nothing.
+  void forget(std::string_view tag) {
+    if (slots_ != nullptr) slots_[slot_of(tag)].held = false;
     ++stores_;
   }
 
  private:
   friend struct QuickTagScan;
   friend class StartTagReading;
-  // Fixed storage keeps the memo free of construction and destruction, so that the
-  // thread's copy is reached without a guard.
-  std::array<char, kMaxTagBytes> bytes_{};  // the stored tag's bytes, the first size_
-  size_t size_ = 0;
-  Hit hit_{};
-  bool held_ = false;
+  static constexpr size_t kSlots = 16;
+  // The slot of a tag: by its length, which a tag of the same shape shares, and which
+  // mostly differs between the tags of a paragraph and those of its runs.
+  static size_t slot_of(std::string_view tag) { return tag.size() % kSlots; }
+  static constexpr size_t kBlocks = kMaxTagBytes / 16;
+  struct Slot {
+    std::array<char, kMaxTagBytes> bytes{};  // the stored tag's bytes, the first `size`
+    size_t size = 0;
+    Hit hit{};
+    // A plain tag's: bit i of value_bits[b] is set when byte 16 * b + i lies in a value.
+    std::array<uint16_t, kBlocks> value_bits{};
+    bool held = false;
+  };
+  // The slots, made at the thread's first store. The memo itself has no construction or
+  // destruction, so that the thread's copy is reached without a guard, and stays small,
+  // so that a thread that reads no tag (one started to free a document) does not make
+  // and clear the slots with its thread-local storage. Freed when the thread ends.
+  Slot& slot_to_store(std::string_view tag) {
+    if (slots_ == nullptr) [[unlikely]]
+      make_slots();
+    return slots_[slot_of(tag)];
+  }
+  void make_slots();
+  Slot* slots_ = nullptr;
   bool off_ = false;             // a TagAttributeMemo::Off lives on the thread
   bool quick_scan_off_ = false;  // a QuickTagScanOff lives on the thread
   bool reading_off_ = false;     // a StartTagReading::Off lives on the thread
@@ -171,13 +209,14 @@ class StartTagReading {
 
   TagAttributeMemo& memo() const { return *memo_; }
 
-  // Notes that the memo's last stored tag, plain, is `tag` (its bytes and this view);
-  // made only when the memo is on, so that it did store them.
-  void note_plain(std::string_view tag) {
+  // Notes that `hit`, the memo's reading of a tag it holds, plain, is that of `tag` (its
+  // bytes and this view); made only when the memo is on, so that it did store them.
+  void note_plain(std::string_view tag, const TagAttributeMemo::Hit& hit) {
     noted_ = !memo_->is_off();
     tag_ = tag.data();
     size_ = tag.size();
     stores_ = memo_->stores_;
+    hit_ = &hit;
   }
   void clear() { noted_ = false; }
 
@@ -186,10 +225,10 @@ class StartTagReading {
   // lives).
   const TagAttributeMemo::Hit* plain_hit(std::string_view tag) const {
     const TagAttributeMemo& m = *memo_;
-    if (!noted_ || tag.data() != tag_ || tag.size() != size_ || m.stores_ != stores_ || !m.held_ || m.off_ ||
-        m.reading_off_)
+    // With nothing stored since the note, the noted reading is still held as it was.
+    if (!noted_ || tag.data() != tag_ || tag.size() != size_ || m.stores_ != stores_ || m.off_ || m.reading_off_)
       return nullptr;
-    return &m.hit_;
+    return hit_;
   }
 
   // While one lives, no note is taken up: the kept attributes are read as without one
@@ -202,6 +241,7 @@ class StartTagReading {
   const char* tag_ = nullptr;
   size_t size_ = 0;
   uint64_t stores_ = 0;
+  const TagAttributeMemo::Hit* hit_ = nullptr;
   bool noted_ = false;
 };
 

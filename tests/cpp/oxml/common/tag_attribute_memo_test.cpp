@@ -110,6 +110,60 @@ TEST(TagAttributeMemo, AnotherTagOfTheSameLengthIsNotTakenForIt) {
   EXPECT_EQ(memo.find("w:p w:a=\"1\" w:a=\"2\""), nullptr);
 }
 
+// A tag read after another of its name that differs from it only inside values reads
+// as the exact walk reads it, whether the memo takes the held tag's reading for it
+// (`alike`) or not.
+TEST(TagAttributeMemo, ATagShapedLikeTheHeldOneReadsAsItself) {
+  struct Pair {
+    std::string name;
+    std::string held;
+    std::string now;
+    bool alike;
+  };
+  const std::string ids = "w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\" w:rsidR=\"00A1B2C3\"";
+  const std::string long_value(40, 'a');
+  const std::vector<Pair> pairs = {
+      {"other ids", ids, "w:p w14:paraId=\"5E6F7A8B\" w14:textId=\"12345678\" w:rsidR=\"00D4E5F6\"", true},
+      {"a quote of the other kind", "w:p w:a=\"abcd\" w:b='x'", "w:p w:a=\"it's\" w:b='\"'", true},
+      {"a reference", "w:p w:a=\"abcdefghijkl\" w:b=\"1\"", "w:p w:a=\"a&amp;b&lt;c\" w:b=\"2\"", true},
+      {"a bad reference", "w:p w:a=\"abcdefghij\" w:b=\"1\"", "w:p w:a=\"&bogus;xyz\" w:b=\"2\"", true},
+      {"non-ASCII bytes", "w:p w:a=\"abcd\"", "w:p w:a=\"\xc3\xa9\xc3\xa9\"", true},
+      {"bytes that are not UTF-8", "w:p w:a=\"ab\"", "w:p w:a=\"\xff\xfe\"", true},
+      {"a control byte", "w:p w:a=\"abcde\"", "w:p w:a=\"a\tb\nc\"", true},
+      {"a value past sixteen bytes", str_cat({"w:p w:a=\"", long_value, "\" w:b=\"1\""}),
+       str_cat({"w:p w:a=\"", std::string(39, 'b'), "\"\" w:b=\"1\""}), false},
+      {"its own quote in a value", "w:p w:a=\"ab\" w:b=\"cd\"", "w:p w:a=\"a\"\" w:b=\"cd\"", false},
+      {"its own quote ending a value sooner", "w:p w:a=\"abcdefg\"", "w:p w:a=\"ab\" c=\"\"", false},
+      {"values of other lengths", "w:p w:a=\"1\" w:b=\"22\"", "w:p w:a=\"11\" w:b=\"2\"", false},
+      {"another name of the same length", "w:p w:a=\"1\"", "w:p w:b=\"1\"", false},
+      {"a declaration in place of an attribute", "w:p xmlnt=\"1\"", "w:p xmlns=\"1\"", false},
+      {"exactly sixteen bytes", "w:p w:abc=\"1234\"", "w:p w:abc=\"5678\"", true},
+  };
+  const WordPrefixScope parent{"w"};
+  const std::vector<NamespaceBinding> inherited = {{"w14", "urn:w14"}};
+  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
+  for (const Pair& c : pairs) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.held.size(), c.now.size());
+    const std::string expected = exact(c.now, parent, inherited);
+    memo.forget();
+    ASSERT_TRUE(extend_namespace_scope(c.held, parent));
+    EXPECT_EQ(memo.take_same_shape(c.now) != nullptr, c.alike);
+    memo.forget();
+    ASSERT_TRUE(extend_namespace_scope(c.held, parent));
+    EXPECT_EQ(dump_tag_reading(c.now, parent, inherited), expected);
+    {
+      detail::TagAttributeMemo::Off off;
+      EXPECT_EQ(memo.take_same_shape(c.now), nullptr);
+    }
+  }
+  // A tag of another length does not put out a paragraph's: its slot is another.
+  memo.forget();
+  ASSERT_TRUE(extend_namespace_scope(ids, parent));
+  ASSERT_TRUE(extend_namespace_scope("w:t xml:space=\"preserve\"", parent));
+  EXPECT_NE(memo.find(ids), nullptr);
+}
+
 // Every main part of the corpus reads to the same model, or fails the same way, with
 // and without the memo.
 TEST(TagAttributeMemo, CorpusMainPartsReadAsWithout) {

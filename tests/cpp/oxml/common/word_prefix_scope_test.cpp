@@ -260,7 +260,7 @@ TEST(ExtendNamespaceScope, RepeatedRootsReadAsWalked) {
       ASSERT_TRUE(extend_namespace_scope(small, {}).ok());
       ASSERT_TRUE(memo_holds(small));
       const WordPrefixScope scope = extend(root, {});
-      EXPECT_FALSE(memo_holds(small));
+      EXPECT_TRUE(memo_holds(small));  // a tag of another name is held beside the root
       ASSERT_EQ(memo_holds(root), c.memo_holds_root);
       if (c.memo_holds_root) {
         const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(root);
