@@ -119,8 +119,9 @@ inline constexpr size_t kBodyChunkMinimum = 2 * kBodyChunkBytes;
 // chunk's thread fills a table of repeated properties and a memory store of its own
 // from cold, and the join moves its items, so past a few chunks the processor time an
 // open costs grows faster than its wall time falls (a 10 MB body in 20 chunks cost a
-// tenth more processor time than in 6, and saved a few milliseconds of wall time).
-inline constexpr size_t kMaxBodyChunks = 6;
+// tenth more processor time than in 6, and saved a few milliseconds of wall time; 10
+// chunks cost about what 6 do and took the wall time of 20).
+inline constexpr size_t kMaxBodyChunks = 10;
 inline constexpr size_t body_chunk_bytes(size_t part_size) {
   return std::max(kBodyChunkBytes, part_size / kMaxBodyChunks);
 }
