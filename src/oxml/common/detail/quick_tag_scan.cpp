@@ -26,6 +26,7 @@ namespace {
 
 using word_at_a_time::bytes_below;
 using word_at_a_time::bytes_equal;
+using word_at_a_time::is_value_stop;
 using word_at_a_time::kHighs;
 using word_at_a_time::load_word;
 using word_at_a_time::value_stops;
@@ -39,10 +40,6 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 bool is_name_stop(char c) {
   const auto b = static_cast<unsigned char>(c);
   return b <= 0x20 || b == '=' || b >= 0x7F;
-}
-bool is_value_stop(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 0x20 || b == '&' || b == '"' || b == '\'' || b >= 0x7F;
 }
 
 #if defined(__SSE2__)

@@ -64,14 +64,7 @@ const TagAttributeMemo::Hit* TagAttributeMemo::Recording::store(TagAttributeMemo
 
 namespace {
 
-// The value bytes that read as themselves for the quick scan: printable ASCII but '&'
-// (a quote of the other kind does, its own quote ends the value).
-constexpr std::array<bool, 256> kReadsAsItself = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0x20; c < 0x7F; ++c) t[static_cast<size_t>(c)] = c != '&';
-  return t;
-}();
-
+using word_at_a_time::is_value_stop;
 using word_at_a_time::load_word;
 using word_at_a_time::value_stops;
 
@@ -99,16 +92,18 @@ bool value_keeps_its_end(const char* now, size_t at, size_t end, size_t size, ch
   if (j < end) {
     if (j + 8 > size) goto by_bytes;
     // Only a true stop sets a bit below the tail's end (false hits lie above a true one).
-    const uint64_t tail = (end - j) * 8 >= 64 ? ~uint64_t{0} : (uint64_t{1} << ((end - j) * 8)) - 1;
+    const uint64_t tail = (uint64_t{1} << ((end - j) * 8)) - 1;  // end - j < 8
     if ((value_stops(load_word(now + j)) & tail) != 0) goto by_bytes;
   }
   as_is = true;
   return true;
 by_bytes:
   as_is = true;
+  // A quote of the other kind reads as itself, as the quick scan takes it.
   for (size_t i = at; i < end; ++i) {
-    if (now[i] == quote) return false;
-    as_is &= kReadsAsItself[static_cast<unsigned char>(now[i])];
+    const char c = now[i];
+    if (c == quote) return false;
+    if (is_value_stop(c) && c != '"' && c != '\'') as_is = false;
   }
   return true;
 }

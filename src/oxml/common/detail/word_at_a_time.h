@@ -1,4 +1,4 @@
-// Searches of tag bytes eight at a time, shared by the quick scan of a tag
+// Searches of tag bytes eight and sixteen at a time, shared by the quick scan of a tag
 // (quick_tag_scan.cpp) and the memo's reading of a tag shaped like one it holds
 // (tag_attribute_memo.cpp). Tested through them (tests/cpp/oxml/common/).
 //
@@ -36,6 +36,12 @@ inline uint64_t bytes_equal(uint64_t x, unsigned char c) { return bytes_below(x 
 inline uint64_t value_stops(uint64_t x) {
   return bytes_below(x, 0x20) | bytes_equal(x, '&') | bytes_equal(x, '"') | bytes_equal(x, '\'') |
          bytes_equal(x, 0x7F) | (x & kHighs);
+}
+
+// value_stops one byte at a time.
+inline bool is_value_stop(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == '&' || b == '"' || b == '\'' || b >= 0x7F;
 }
 
 #if defined(__SSE2__)
