@@ -57,6 +57,12 @@ StartTagAttributes::StartTagAttributes(const StartTagAttributes& other) {
 
 StartTagAttributes::~StartTagAttributes() { free_block(block_); }
 
+void* StartTagAttributes::allocate_like(std::span<const unsigned char> layout) {
+  void* block = allocate_block(layout.size());
+  std::memcpy(block, layout.data(), layout.size());
+  return block;
+}
+
 StartTagAttributes& StartTagAttributes::operator=(const StartTagAttributes& other) {
   if (this != &other) {
     StartTagAttributes copy(other);

@@ -138,6 +138,28 @@ class StartTagAttributes {
 
   std::vector<ExtraAttribute> to_vector() const;
 
+  // The list's bytes as they lie (empty for an empty list), for restamped: a copy of them
+  // lays out a list of the same names, flags and value lengths.
+  std::span<const unsigned char> layout() const noexcept {
+    if (block_ == nullptr) return {};
+    return {reinterpret_cast<const unsigned char*>(block_), sizeof(Head) + block_->bytes};
+  }
+  // Where each entry's value starts in layout(), in order, appended to `out`.
+  template <class Out>
+  void value_offsets(Out& out) const {
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(block_);
+    for (const_iterator at = begin(); at != end(); ++at)
+      out.push_back(static_cast<size_t>(reinterpret_cast<const unsigned char*>((*at).value.data()) - base));
+  }
+
+  // The list `layout` (another list's layout()) lays out, with the value of entry i,
+  // which starts at value_at[i] there, replaced by value(i), exactly as long: the list
+  // of a tag with the names of the one that list was read from, at the same places,
+  // values of the same lengths, read in a scope that takes the same names for Word's.
+  // One block, copied, and a copy of each value.
+  template <class Offsets, class Value>
+  static StartTagAttributes restamped(std::span<const unsigned char> layout, const Offsets& value_at, Value&& value);
+
   friend bool operator==(const StartTagAttributes& a, const StartTagAttributes& b) noexcept;
   friend bool operator==(const StartTagAttributes& a, const std::vector<ExtraAttribute>& b);
 
@@ -150,6 +172,8 @@ class StartTagAttributes {
     uint32_t bytes;
   };
   const unsigned char* entries() const noexcept { return reinterpret_cast<const unsigned char*>(block_ + 1); }
+  // A block holding a copy of `layout`.
+  static void* allocate_like(std::span<const unsigned char> layout);
 
   Head* block_ = nullptr;
 };
@@ -196,6 +220,7 @@ class StartTagAttributes::Builder {
  private:
   // Names and values are a few bytes long (w:rsidR, 00A1B2C3): copied by two moves of a
   // fixed size that may overlap, in place, rather than by a call per byte string.
+  friend class StartTagAttributes;  // restamped copies values as add does
   static void copy_short(unsigned char* out, std::string_view bytes) {
     const char* in = bytes.data();
     const size_t n = bytes.size();
@@ -223,6 +248,17 @@ class StartTagAttributes::Builder {
   size_t hint_ = 0;                 // bytes of entries expected
   uint32_t count_ = 0;
 };
+
+template <class Offsets, class Value>
+StartTagAttributes StartTagAttributes::restamped(std::span<const unsigned char> layout, const Offsets& value_at,
+                                                 Value&& value) {
+  StartTagAttributes out;
+  if (layout.empty()) return out;
+  auto* block = static_cast<unsigned char*>(allocate_like(layout));
+  for (size_t i = 0; i < value_at.size(); ++i) Builder::copy_short(block + value_at[i], value(i));
+  out.block_ = reinterpret_cast<Head*>(block);
+  return out;
+}
 
 // Removes the attributes for which `pred` holds, as std::erase_if does for a vector.
 template <class Pred>

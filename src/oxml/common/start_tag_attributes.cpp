@@ -264,12 +264,36 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
 // bookkeeping. The paragraph, run, table, row and cell tags of a body nearly all come
 // here; through the walk, opening a large document took about a twentieth longer. The
 // hint only sizes the buffer, as PackedOut's does.
+//
+//
+// A tag whose every value reads as itself lists each attribute, name and value as they
+// stand: the list of a tag of the same shape (same names at the same places, values of
+// the same lengths) in the same scope differs from it only in the values. The first of
+// a shape leaves its list with the memo's reading, and the rest restamp it; a
+// paragraph's five attributes then cost one copy of a block and five of a value.
 Result<StartTagAttributes, xml::OxmlError> plain_attribute_list(std::string_view tag, const WordPrefixScope& scope,
                                                                 const detail::TagAttributeMemo::Hit& hit) {
+  const bool as_is = hit.values_as_is();
+  const detail::TagAttributeMemo::Hit::KeptList& kept = hit.kept_list();
+  if (as_is && !kept.layout.empty() && kept.scope.shares_entries_with(scope)) {
+    return StartTagAttributes::restamped(kept.layout, kept.value_at, [&](size_t i) {
+      const detail::TagAttributeMemo::Span& s = hit.span(i);
+      return std::string_view(tag.data() + s.value_at, s.value_size);
+    });
+  }
   StartTagAttributes::Builder out(tag.size(), tag.size() < StartTagAttributes::Builder::kInlineBytes ? 0 : hit.size());
   WordPrefixLookup is_word_prefix(scope);
   TAVRO_TRY(add_plain_attributes(tag, hit, is_word_prefix, out));
-  return out.finish();
+  StartTagAttributes list = out.finish();
+  if (as_is && !list.empty()) {
+    detail::TagAttributeMemo::Hit::KeptList& keep = hit.kept_list_to_set();
+    const std::span<const unsigned char> layout = list.layout();
+    keep.layout.assign(layout.begin(), layout.end());
+    keep.value_at.clear();
+    list.value_offsets(keep.value_at);
+    if (!keep.scope.shares_entries_with(scope)) keep.scope = scope;
+  }
+  return list;
 }
 
 // The packed list of `tag` given the memo's reading of it (or null).

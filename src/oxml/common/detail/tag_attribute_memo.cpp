@@ -44,6 +44,7 @@ const TagAttributeMemo::Hit* TagAttributeMemo::Recording::store(TagAttributeMemo
   slot.hit.count_ = count_;
   slot.hit.declares_ = declares_;
   slot.hit.plain_ = plain_;
+  slot.hit.kept_.layout.clear();
   std::copy_n(spans_.begin(), count_, slot.hit.spans_.begin());
   if (plain_) {
     std::fill_n(slot.value_bits.begin(), (tag_.size() + 15) / 16, uint16_t{0});

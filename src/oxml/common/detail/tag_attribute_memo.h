@@ -31,10 +31,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "oxml/common/detail/thread_scope.h"
+#include "oxml/common/word_prefix_scope.h"
 #include "xml/attributes.h"
 
 namespace tavro::oxml::detail {
@@ -78,6 +81,25 @@ class TagAttributeMemo {
                             std::string_view(tag.data() + s.value_at, s.value_size), s.quote, s.name_at};
     }
     const Span& span(size_t i) const { return spans_[i]; }
+    // Whether every value reads as its own bytes (the quick scan's reading only).
+    bool values_as_is() const {
+      for (size_t i = 0; i < count_; ++i)
+        if (!spans_[i].value_as_is) return false;
+      return true;
+    }
+
+    // The kept attributes last listed from a tag of this reading's shape, in `scope`,
+    // with every value as it stands (see plain_attribute_list in start_tag_attributes.cpp):
+    // the tags of one shape that follow list theirs by restamping that list's layout with
+    // their own values rather than one attribute at a time. Kept while the slot takes
+    // tags of the same shape or the same bytes, dropped when it stores another.
+    struct KeptList {
+      std::vector<unsigned char> layout;  // StartTagAttributes::layout, empty for none
+      std::vector<uint16_t> value_at;     // where each value starts in it
+      WordPrefixScope scope;              // held, so that no other scope is taken for it
+    };
+    const KeptList& kept_list() const { return kept_; }
+    KeptList& kept_list_to_set() const { return kept_; }
 
    private:
     friend class TagAttributeMemo;
@@ -85,6 +107,8 @@ class TagAttributeMemo {
     bool declares_ = false;
     bool plain_ = false;
     std::array<Span, kMaxAttributes> spans_{};  // the first count_ are set
+    // From the heap, never a block store's: a store's chunk lives while a block of it does.
+    mutable KeptList kept_;
   };
 
   // Gathers the attributes of one tag (views into it) as a walk meets them, then stores

@@ -53,6 +53,32 @@ TEST(StartTagAttributes, ShortNamesAndValuesOfEveryLengthComeBackAsGiven) {
   EXPECT_EQ(builder.finish(), given);
 }
 
+// A list restamped from another's layout is the list of the new values under the same
+// names and flags, whatever the lengths (short, at the one-byte limit, wide, empty); the
+// list laid out is left as it was.
+TEST(StartTagAttributes, RestampedLayoutsHoldTheNewValues) {
+  const std::vector<ExtraAttribute> first{
+      {"w:rsidR", "00A1B2C3", true}, {"w14:paraId", std::string(255, 'a'), false}, {"x", "", false},
+      {"y:z", std::string(300, 'b'), true}, {"w:p", "1", true}};
+  std::vector<ExtraAttribute> second = first;
+  second[0].value = "99887766";
+  second[1].value = std::string(255, 'c');
+  second[3].value = std::string(300, 'd');
+  second[4].value = "2";
+  const StartTagAttributes list{std::span<const ExtraAttribute>(first)};
+  const std::vector<unsigned char> layout(list.layout().begin(), list.layout().end());
+  std::vector<size_t> value_at;
+  list.value_offsets(value_at);
+  ASSERT_EQ(value_at.size(), first.size());
+  const StartTagAttributes restamped =
+      StartTagAttributes::restamped(layout, value_at, [&](size_t i) { return std::string_view(second[i].value); });
+  EXPECT_EQ(restamped, second);
+  EXPECT_EQ(list, first);
+  const StartTagAttributes none = StartTagAttributes::restamped(
+      StartTagAttributes{}.layout(), std::vector<size_t>{}, [](size_t) { return std::string_view(); });
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(StartTagAttributes, CopiesCompareAndEditAsValues) {
   StartTagAttributes a = {{"w:rsidR", "1", true}, {"w14:paraId", "2", false}};
   StartTagAttributes b = a;

@@ -135,6 +135,45 @@ TEST(StartTagReading, ANoteThatNoLongerHoldsIsNotTakenUp) {
   EXPECT_EQ(list_of(first, reading), first_list);
 }
 
+// Tags of one shape read one after another, as a body's paragraphs are, list their kept
+// attributes from the first one's list: each still lists as the two readings give it,
+// whether its scope is the one that list was made in, another that takes other prefixes
+// for Word's, an equal copy of it, or one with declarations inherited, and whether its
+// values read as themselves or hold references.
+TEST(StartTagReading, TagsOfOneShapeListAsTheTwoReadings) {
+  const WordPrefixScope plain{"w"};
+  const WordPrefixScope x_is_word{"w", "x"};
+  const WordPrefixScope x_is_word_copy(x_is_word.entries());
+  const std::vector<NamespaceBinding> none;
+  const std::vector<NamespaceBinding> x_inherited = {{"x", "urn:x"}};
+  struct Step {
+    std::string tag;
+    const WordPrefixScope* parent;
+    const std::vector<NamespaceBinding>* inherited;
+  };
+  const std::vector<Step> steps = {
+      {R"(w:p w:rsidR="00A1" x:a="1111")", &plain, &none},
+      {R"(w:p w:rsidR="00B2" x:a="2222")", &plain, &none},
+      {R"(w:p w:rsidR="00C3" x:a="3333")", &x_is_word, &none},
+      {R"(w:p w:rsidR="00D4" x:a="4444")", &x_is_word, &none},
+      {R"(w:p w:rsidR="00E5" x:a="&lt;")", &x_is_word, &none},
+      {R"(w:p w:rsidR="00F6" x:a="5555")", &x_is_word, &none},
+      {R"(w:p w:rsidR="0017" x:a="6666")", &x_is_word_copy, &none},
+      {R"(w:p w:rsidR="0028" x:a="7777")", &plain, &x_inherited},
+      {R"(w:p w:rsidR="0039" x:a="8888")", &plain, &none},
+      {R"(w:p w:rsidR="0039" x:a="8888")", &plain, &none},
+  };
+  detail::TagAttributeMemo::for_thread().forget();
+  detail::StartTagReading reading;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.tag);
+    const std::string expected = exact(step.tag, *step.parent, *step.inherited);
+    EXPECT_EQ(dump_read_once(step.tag, *step.parent, *step.inherited, reading), expected);
+    const std::string copy = step.tag;  // found in the memo by its bytes, not by the note
+    EXPECT_EQ(dump_read_twice(copy, *step.parent, *step.inherited), expected);
+  }
+}
+
 // Every tag of a paragraph, run, table, row or cell, or of their property containers, in
 // every corpus main part, read once in its place's scope, gives what the two readings
 // give; and every main part reads to the same model, or fails the same way, with and
