@@ -265,7 +265,6 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
 // here; through the walk, opening a large document took about a twentieth longer. The
 // hint only sizes the buffer, as PackedOut's does.
 //
-//
 // A tag whose every value reads as itself lists each attribute, name and value as they
 // stand: the list of a tag of the same shape (same names at the same places, values of
 // the same lengths) in the same scope differs from it only in the values. The first of
