@@ -17,7 +17,9 @@
 // serves the next tag of its slot whose bytes are the same outside the attribute values,
 // whose values are of the same lengths and hold no byte of their quote: the quick scan
 // would read that tag's attributes at the same places (take_same_shape), which is how
-// the paragraphs and rows of a body nearly all stand, differing only in their ids.
+// the paragraphs and rows of a body nearly all stand, differing only in their ids. Such
+// a tag's list of kept attributes is its shape's list with other values, so the reading
+// also keeps the last list made for its shape (Hit::KeptList).
 //
 // Only tags up to kMaxTagBytes with at most kMaxAttributes are held, so the memo's own
 // memory stays bounded; other tags are simply tokenised again. One memo per thread.
