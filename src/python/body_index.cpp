@@ -29,7 +29,7 @@ void add_entries(BodyIndex& index, size_t i, const oxml::BodyItem& item) {
     index.paragraphs.push_back({i, BodyIndex::kWholeItem});
   } else if (std::holds_alternative<oxml::CT_Tbl>(item)) {
     index.tables.push_back({i, BodyIndex::kWholeItem});
-  } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
+  } else if (const auto* control = oxml::body_item_control(item)) {
     const size_t paragraphs = document::count_content_control_paragraphs(*control);
     for (size_t k = 0; k < paragraphs; ++k) index.paragraphs.push_back({i, k});
     const size_t tables = document::collect_content_control_tables(*control).size();
@@ -69,14 +69,14 @@ void refresh(BodyIndex& index, const document::WordDocument& document, uint64_t 
 const oxml::CT_P* paragraph_at(const std::vector<oxml::BodyItem>& items, const BodyIndexEntry& entry) {
   if (entry.item >= items.size()) return nullptr;
   if (entry.inner == BodyIndex::kWholeItem) return std::get_if<oxml::CT_P>(&items[entry.item]);
-  const auto* control = std::get_if<oxml::CT_Sdt>(&items[entry.item]);
+  const auto* control = oxml::body_item_control(items[entry.item]);
   return control != nullptr ? document::nth_content_control_paragraph(*control, entry.inner) : nullptr;
 }
 
 const oxml::CT_Tbl* table_at(const std::vector<oxml::BodyItem>& items, const BodyIndexEntry& entry) {
   if (entry.item >= items.size()) return nullptr;
   if (entry.inner == BodyIndex::kWholeItem) return std::get_if<oxml::CT_Tbl>(&items[entry.item]);
-  const auto* control = std::get_if<oxml::CT_Sdt>(&items[entry.item]);
+  const auto* control = oxml::body_item_control(items[entry.item]);
   if (control == nullptr) return nullptr;
   const std::vector<const oxml::CT_Tbl*> tables = document::collect_content_control_tables(*control);
   return entry.inner < tables.size() ? tables[entry.inner] : nullptr;

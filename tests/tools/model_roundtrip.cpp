@@ -182,7 +182,7 @@ StoryCounts count_story(const oxml::DocumentBody& d) {
   for (const oxml::BodyItem& item : d.body.items) {
     if (const auto* p = std::get_if<oxml::CT_P>(&item)) counter.add(p);
     if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) counter.add(t);
-    if (const auto* s = std::get_if<oxml::CT_Sdt>(&item)) counter.add(s);
+    if (const auto* s = oxml::body_item_control(item)) counter.add(s);
   }
   return counter.run();
 }

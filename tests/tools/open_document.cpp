@@ -51,7 +51,7 @@ Counts count_body(const oxml::DocumentBody& body) {
   for (const oxml::BodyItem& item : body.body.items) {
     if (const auto* p = std::get_if<oxml::CT_P>(&item)) stack.push_back({.paragraph = p});
     if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) stack.push_back({.table = t});
-    if (const auto* s = std::get_if<oxml::CT_Sdt>(&item)) stack.push_back({.control = s});
+    if (const auto* s = oxml::body_item_control(item)) stack.push_back({.control = s});
   }
   Counts counts;
   while (!stack.empty()) {

@@ -26,7 +26,7 @@ namespace {
 bool body_marks_is_paragraph(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_P>(item); }
 bool body_marks_is_table(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_Tbl>(item); }
 bool body_marks_is_block(const oxml::BodyItem& item) {
-  return std::holds_alternative<oxml::CT_Tbl>(item) || std::holds_alternative<oxml::CT_Sdt>(item);
+  return std::holds_alternative<oxml::CT_Tbl>(item) || oxml::is_body_item_control(item);
 }
 
 bool body_marks_is_range_marker(const oxml::BodyItem& item);
@@ -156,7 +156,7 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else if (e.base && e.edited && bi[*e.base].index() != ei[*e.edited].index() &&
-               (std::holds_alternative<oxml::CT_Sdt>(bi[*e.base]) || std::holds_alternative<oxml::CT_Sdt>(ei[*e.edited]))) {
+               (oxml::is_body_item_control(bi[*e.base]) || oxml::is_body_item_control(ei[*e.edited]))) {
       // A content control lined up with an item of another kind is one that went and
       // one that came; each is then marked, or refused, as a control on its own side.
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
@@ -268,14 +268,14 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       } else if (const auto* bt = std::get_if<oxml::CT_Tbl>(&b); bt && body_marks_is_table(ed)) {
         TAVRO_ASSIGN_OR_RETURN(piece.xml, mark_table_revisions(*bt, std::get<oxml::CT_Tbl>(ed), slice, path, context,
                                                                diagnostics));
-      } else if (const auto* bs = std::get_if<oxml::CT_Sdt>(&b); bs && std::holds_alternative<oxml::CT_Sdt>(ed)) {
+      } else if (const auto* bs = oxml::body_item_control(b); bs && oxml::is_body_item_control(ed)) {
         std::string control_xml;
         if (slice) {
           control_xml = std::string(*slice);
         } else {
           TAVRO_ASSIGN_OR_RETURN(control_xml, serialize_content_control(*bs));
         }
-        TAVRO_ASSIGN_OR_RETURN(piece.xml, mark_content_control(*bs, std::get<oxml::CT_Sdt>(ed), path, context,
+        TAVRO_ASSIGN_OR_RETURN(piece.xml, mark_content_control(*bs, *oxml::body_item_control(ed), path, context,
                                                                diagnostics, control_xml));
       } else {
         if (exact_item_signature(b) != exact_item_signature(ed)) {

@@ -116,7 +116,7 @@ std::string snapshot_item_formatting(const oxml::BodyItem& item, const Compariso
   std::vector<Work> stack;
   if (const auto* p = std::get_if<oxml::CT_P>(&item)) stack.push_back({.paragraph = p});
   if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) stack.push_back({.table = t});
-  if (const auto* c = std::get_if<oxml::CT_Sdt>(&item)) stack.push_back({.control = c});
+  if (const auto* c = oxml::body_item_control(item)) stack.push_back({.control = c});
   std::vector<Work> children;
   std::vector<FormattingStretch> stretches;
   const auto push_reversed = [&] {

@@ -86,7 +86,7 @@ Result<std::string, DocumentError> serialize_content_control(const oxml::CT_Sdt&
 Result<std::string, DocumentError> serialize_body_item(const oxml::BodyItem& item) {
   if (const auto* paragraph = std::get_if<oxml::CT_P>(&item)) return serialize_paragraph(*paragraph);
   if (const auto* table = std::get_if<oxml::CT_Tbl>(&item)) return serialize_table(*table);
-  if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) return serialize_content_control(*control);
+  if (const auto* control = oxml::body_item_control(item)) return serialize_content_control(*control);
   const std::string& raw = std::get<oxml::RawXml>(item).xml;
   TAVRO_TRY(require_comparison_utf8(raw));
   return raw;

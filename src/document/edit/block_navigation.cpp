@@ -101,7 +101,7 @@ void walk_block_paragraphs(NavigationFrame root, Visit&& visit) {
         const oxml::BodyItem& item = (*frame.body)[frame.next++];
         if (const auto* paragraph = std::get_if<oxml::CT_P>(&item)) {
           if (!visit(*paragraph)) return;
-        } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
+        } else if (const auto* control = oxml::body_item_control(item)) {
           stack.push_back(control_frame(Kind::ControlBlocks, *control));
         }
         continue;
@@ -200,7 +200,7 @@ const oxml::CT_P* nth_paragraph_below(NavigationFrame root, size_t& n) {
   return found;
 }
 
-const oxml::CT_Sdt* block_control(const oxml::BodyItem& item) { return std::get_if<oxml::CT_Sdt>(&item); }
+const oxml::CT_Sdt* block_control(const oxml::BodyItem& item) { return oxml::body_item_control(item); }
 const oxml::CT_Sdt* block_control(const oxml::CellItem& item) {
   const auto* control = std::get_if<Box<oxml::CT_Sdt>>(&item);
   return control != nullptr ? &**control : nullptr;
@@ -270,7 +270,7 @@ void walk_block_tables(const std::vector<oxml::BodyItem>& items, Visit&& visit) 
   for (const oxml::BodyItem& item : items) {
     if (const auto* table = std::get_if<oxml::CT_Tbl>(&item)) {
       if (!visit(*table)) return;
-    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
+    } else if (const auto* control = oxml::body_item_control(item)) {
       if (!visit_control_items<oxml::CT_Tbl>(*control, visit)) return;
     }
   }

@@ -60,7 +60,11 @@ bool visit_in_document_order(oxml::BodyItem& item, Visit&& visit) {
   std::visit(
       [&](auto& value) {
         using T = std::decay_t<decltype(value)>;
-        if constexpr (!std::is_same_v<T, oxml::RawXml>) stack.emplace_back(&value);
+        if constexpr (std::is_same_v<T, Box<oxml::CT_Sdt>>) {
+          stack.emplace_back(&*value);
+        } else if constexpr (!std::is_same_v<T, oxml::RawXml>) {
+          stack.emplace_back(&value);
+        }
       },
       item);
   const auto push_control_content = [&](std::vector<oxml::ControlContent>& content) {

@@ -174,7 +174,7 @@ ParagraphSequence build_paragraph_sequence(const oxml::CT_Body& body) {
   for (const oxml::BodyItem& item : body.items) {
     if (const auto* para = std::get_if<oxml::CT_P>(&item)) blocks.push_back(paragraph_of(*para));
     else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) blocks.push_back(table_of(*t));
-    else if (const auto* s = std::get_if<oxml::CT_Sdt>(&item)) blocks.push_back(control_of(*s, ControlLevel::Block));
+    else if (const auto* s = oxml::body_item_control(item)) blocks.push_back(control_of(*s, ControlLevel::Block));
   }
   ParagraphSequence list;
   list.reserve(body.items.size());

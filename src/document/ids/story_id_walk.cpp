@@ -73,7 +73,7 @@ void walk_story(S& story, const VisitParagraph& visit, const VisitRun& visit_run
   for (auto& item : story) {
     if (auto* p = std::get_if<oxml::CT_P>(&item)) children.push_back({.paragraph = p});
     if (auto* t = std::get_if<oxml::CT_Tbl>(&item)) children.push_back({.table = t});
-    if (auto* s = std::get_if<oxml::CT_Sdt>(&item)) children.push_back({.control = s});
+    if (auto* s = oxml::body_item_control(item)) children.push_back({.control = s});
   }
   push_children();
   while (!stack.empty()) {

@@ -141,7 +141,7 @@ std::vector<StoryTask> body_tasks(std::span<oxml::BodyItem> items) {
   for (oxml::BodyItem& item : items)
     std::visit(Overloaded{[&](oxml::CT_P& p) { tasks.emplace_back(&p); },
                           [&](oxml::CT_Tbl& t) { tasks.emplace_back(&t); },
-                          [&](oxml::CT_Sdt& s) { tasks.emplace_back(&s); }, [](oxml::RawXml&) {}},
+                          [&](Box<oxml::CT_Sdt>& s) { tasks.emplace_back(&*s); }, [](oxml::RawXml&) {}},
                item);
   return tasks;
 }

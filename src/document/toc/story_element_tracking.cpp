@@ -86,7 +86,7 @@ bool control_modelled(const oxml::DocumentBody& document, uint8_t level) {
     const auto paragraphs = collect_block_paragraphs(items);
     return !paragraphs.empty() && paragraphs.front()->content_controls.size() == 1;
   }
-  if (level == kBodyControlLevel) return !items.empty() && std::holds_alternative<oxml::CT_Sdt>(items.front());
+  if (level == kBodyControlLevel) return !items.empty() && oxml::is_body_item_control(items.front());
   const auto tables = collect_block_tables(items);
   if (tables.empty()) return false;
   const oxml::CT_Tbl& table = *tables.front();

@@ -238,7 +238,7 @@ Result<TocSourceBookmarks, DocumentError> validate_toc_source_bookmarks(const st
   for (const oxml::BodyItem& item : items) {
     if (const auto* p = std::get_if<oxml::CT_P>(&item)) paragraphs.push_back(p);
     else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) collect_table_paragraphs(*t, paragraphs);
-    else if (const auto* c = std::get_if<oxml::CT_Sdt>(&item)) collect_control_paragraphs(*c, ControlLevel::Block, paragraphs);
+    else if (const auto* c = oxml::body_item_control(item)) collect_control_paragraphs(*c, ControlLevel::Block, paragraphs);
   }
   for (size_t index = 0; index < paragraphs.size(); ++index) {
     for (const oxml::BookmarkMarker& m : paragraphs[index]->bookmark_markers) {

@@ -37,7 +37,7 @@ std::vector<const oxml::CT_P*> list_body_paragraphs(const oxml::DocumentBody& bo
       work.push_back({p, nullptr, nullptr});
     } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&*item)) {
       work.push_back({nullptr, t, nullptr});
-    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&*item)) {
+    } else if (const auto* control = oxml::body_item_control(*item)) {
       work.push_back({nullptr, nullptr, &control->content});
     }
   }

@@ -29,7 +29,7 @@ std::vector<FlowBodyBlock> list_body_blocks(const oxml::DocumentBody& body) {
       blocks.push_back({p, nullptr, {i}});
     } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
       blocks.push_back({nullptr, t, {i}});
-    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
+    } else if (const auto* control = oxml::body_item_control(item)) {
       std::vector<Pending> work;
       for (std::size_t k = control->content.size(); k-- > 0;) work.push_back({&control->content[k], {i, k}});
       while (!work.empty()) {

@@ -131,7 +131,7 @@ SourceTable build_source_table(const LayoutInput& input) {
     table.body_ids.push_back(0);
     if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
       number_nested(table, {nullptr, t, nullptr, {i}});
-    } else if (const auto* c = std::get_if<oxml::CT_Sdt>(&item)) {
+    } else if (const auto* c = oxml::body_item_control(item)) {
       number_nested(table, {nullptr, nullptr, &c->content, {i}});
     }
   }

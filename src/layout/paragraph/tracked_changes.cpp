@@ -125,7 +125,7 @@ bool revision_has_effect(const oxml::CT_Revision& revision) { return Walk(&revis
 bool block_has_tracked_changes(const oxml::BodyItem& block) {
   if (const auto* p = std::get_if<oxml::CT_P>(&block)) return Walk(p).any_change();
   if (const auto* t = std::get_if<oxml::CT_Tbl>(&block)) return Walk(t).any_change();
-  if (const auto* s = std::get_if<oxml::CT_Sdt>(&block)) return Walk(s).any_change();
+  if (const auto* s = oxml::body_item_control(block)) return Walk(s).any_change();
   return false;
 }
 

@@ -158,7 +158,7 @@ class BodyBlocksReader {
     TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(std::move(raw), inherited_));
     if (is("sdt")) {
       if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(completed, scope_, kBlockLevel)) {
-        body_.items.emplace_back(std::move(*sdt));
+        body_.items.emplace_back(Box<CT_Sdt>(std::move(*sdt)));
         return Ok{};
       }
     }

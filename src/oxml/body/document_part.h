@@ -53,14 +53,27 @@
 namespace tavro::oxml {
 
 // One block of a story body. A RawXml block is completed with the namespace
-// declarations the container inherited, so that it stands alone.
-using BodyItem = std::variant<CT_P, CT_Tbl, CT_Sdt, RawXml>;
+// declarations the container inherited, so that it stands alone. A control is boxed:
+// held in place, its many lists (over 200 bytes, where a paragraph takes 80) would set
+// the size of every item, and nearly no item is one.
+using BodyItem = std::variant<CT_P, CT_Tbl, Box<CT_Sdt>, RawXml>;
+
+// The content control a body item is, or null.
+inline CT_Sdt* body_item_control(BodyItem& item) {
+  Box<CT_Sdt>* control = std::get_if<Box<CT_Sdt>>(&item);
+  return control != nullptr ? &**control : nullptr;
+}
+inline const CT_Sdt* body_item_control(const BodyItem& item) {
+  const Box<CT_Sdt>* control = std::get_if<Box<CT_Sdt>>(&item);
+  return control != nullptr ? &**control : nullptr;
+}
+inline bool is_body_item_control(const BodyItem& item) { return std::holds_alternative<Box<CT_Sdt>>(item); }
 
 // The property sets of paragraphs, runs, tables, cells and controls are kilobytes each
 // and boxed, so that a body of plain paragraphs stays small (300,000 of them open in
-// well under 1 GB): an item costs a few hundred bytes, not the size of its largest
-// possible member.
-static_assert(sizeof(BodyItem) <= 256 && sizeof(CT_R) <= 256 && sizeof(RunContent) <= 64);
+// well under 1 GB): an item costs its paragraph's size and a tag, not the size of its
+// largest possible member.
+static_assert(sizeof(BodyItem) <= 96 && sizeof(CT_R) <= 256 && sizeof(RunContent) <= 64);
 
 struct CT_Body {
   static constexpr std::string_view kXmlName = "w:body";

@@ -40,7 +40,7 @@ Result<void, xml::OxmlError> write_body_items(xml::Writer& writer, std::span<con
     TAVRO_TRY(std::visit(Overloaded{
                              [&](const CT_P& p) { return write_paragraph(writer, p, std::nullopt); },
                              [&](const CT_Tbl& t) { return write_table(writer, t); },
-                             [&](const CT_Sdt& sdt) { return write_content_control(writer, sdt); },
+                             [&](const Box<CT_Sdt>& sdt) { return write_content_control(writer, *sdt); },
                              [&](const RawXml& raw) -> Result<void, xml::OxmlError> {
                                writer.append_raw(raw.xml);
                                return Ok{};

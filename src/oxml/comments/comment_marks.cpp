@@ -343,7 +343,7 @@ void strip_comment_markers_in_blocks(std::vector<BodyItem>& items, const Comment
   for (BodyItem& item : items) {
     if (auto* paragraph = std::get_if<CT_P>(&item)) stack.emplace_back(paragraph);
     if (auto* table = std::get_if<CT_Tbl>(&item)) stack.emplace_back(table);
-    if (auto* control = std::get_if<CT_Sdt>(&item)) stack.emplace_back(control);
+    if (auto* control = body_item_control(item)) stack.emplace_back(control);
   }
   strip_walk(std::move(stack), ids);
 }

@@ -202,7 +202,7 @@ TEST(ItemSignature, Shapes) {
   // Kind prefixes; a raw block is its bytes.
   EXPECT_EQ(item_signature(oxml::BodyItem(p), kSignatureDefaults), "p:" + paragraph_signature(p, kSignatureDefaults));
   EXPECT_EQ(exact_item_signature(oxml::BodyItem(oxml::CT_Tbl{})), "t:" + exact_table_signature(oxml::CT_Tbl{}));
-  EXPECT_EQ(exact_item_signature(oxml::BodyItem(oxml::CT_Sdt{})), "s:None:[]");
+  EXPECT_EQ(exact_item_signature(oxml::BodyItem(Box<oxml::CT_Sdt>(oxml::CT_Sdt{}))), "s:None:[]");
   EXPECT_EQ(item_signature(oxml::BodyItem(oxml::RawXml{"<w:x/>"}), kSignatureDefaults), "x:[60, 119, 58, 120, 47, 62]");
   EXPECT_EQ(exact_table_signature(oxml::CT_Tbl{}), "None:[]:[]:[]");
   EXPECT_EQ(exact_row_signature(oxml::CT_Row{}), "[]:[]:[]");

@@ -83,7 +83,7 @@ TEST(BlockNavigation, BodyOrders) {
     for (const oxml::BodyItem& item : items) {
       if (const auto* paragraph = std::get_if<oxml::CT_P>(&item)) assembled.push_back(paragraph);
       if (const auto* table = std::get_if<oxml::CT_Tbl>(&item)) tables.push_back(table);
-      const auto* control = std::get_if<oxml::CT_Sdt>(&item);
+      const auto* control = oxml::body_item_control(item);
       if (control == nullptr) continue;
       const size_t inside = count_content_control_paragraphs(*control);
       for (size_t i = 0; i < inside; ++i) assembled.push_back(nth_content_control_paragraph(*control, i));
@@ -138,7 +138,7 @@ TEST(BlockNavigation, DeeplyNestedControls) {
     control = std::move(outer);
   }
   std::vector<oxml::BodyItem> items;
-  items.emplace_back(std::move(control));
+  items.emplace_back(Box<oxml::CT_Sdt>(std::move(control)));
   EXPECT_EQ(texts(collect_block_paragraphs(items)), "deep");
 }
 

@@ -95,7 +95,7 @@ TEST(BodyContent, AddedItemsAreIndexedInTheBlockOrders) {
   WordDocument document;
   oxml::CT_Sdt control;
   control.content.emplace_back(oxml::CT_P{});
-  document.body.edit().body.items.emplace_back(std::move(control));  // one paragraph, no table
+  document.body.edit().body.items.emplace_back(Box<oxml::CT_Sdt>(std::move(control)));  // one paragraph, no table
   auto paragraph = append_body_paragraph(document, "a");
   ASSERT_TRUE(paragraph.ok());
   EXPECT_EQ(*paragraph, 1u);

@@ -221,7 +221,7 @@ TEST(ParagraphSequence, TablesAndControlsInDocumentOrder) {
 
   oxml::CT_Body body;
   body.items.emplace_back(paragraph({"a"}));
-  body.items.emplace_back(block);
+  body.items.emplace_back(Box<oxml::CT_Sdt>(block));
   body.items.emplace_back(paragraph({"g"}));
   EXPECT_EQ(sequence_dump(build_paragraph_sequence(body)), "acdefhg");
 

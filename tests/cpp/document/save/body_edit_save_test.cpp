@@ -151,7 +151,7 @@ oxml::CT_P* first_paragraph(std::vector<oxml::BodyItem>& items) {
         for (oxml::CT_Tc& cell : row.cells)
           for (oxml::CellItem& c : cell.content)
             if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
-    if (auto* sdt = std::get_if<oxml::CT_Sdt>(&item))
+    if (auto* sdt = oxml::body_item_control(item))
       for (oxml::ControlContent& c : sdt->content)
         if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
   }

@@ -34,7 +34,7 @@ std::vector<const oxml::CT_P*> all_paragraphs(const std::vector<oxml::BodyItem>&
   for (auto it = body.rbegin(); it != body.rend(); ++it) {
     if (const auto* p = std::get_if<oxml::CT_P>(&*it)) stack.push_back({p, nullptr, nullptr});
     if (const auto* t = std::get_if<oxml::CT_Tbl>(&*it)) stack.push_back({nullptr, t, nullptr});
-    if (const auto* s = std::get_if<oxml::CT_Sdt>(&*it)) stack.push_back({nullptr, nullptr, s});
+    if (const auto* s = oxml::body_item_control(*it)) stack.push_back({nullptr, nullptr, s});
   }
   while (!stack.empty()) {
     const Pending next = stack.back();

@@ -82,9 +82,9 @@ TEST(TrackedChanges, BlocksRowsAndControls) {
 
   oxml::CT_Sdt control;
   control.content.push_back(paragraph_of({text_run("plain")}));
-  EXPECT_FALSE(block_has_tracked_changes(oxml::BodyItem(control)));
+  EXPECT_FALSE(block_has_tracked_changes(oxml::BodyItem(Box<oxml::CT_Sdt>(control))));
   control.revisions.emplace_back(0, inserted({text_run("y")}));
-  EXPECT_TRUE(block_has_tracked_changes(oxml::BodyItem(control)));
+  EXPECT_TRUE(block_has_tracked_changes(oxml::BodyItem(Box<oxml::CT_Sdt>(control))));
 
   // An inline control's blocks count for its paragraph.
   oxml::CT_Sdt inline_control;

@@ -43,7 +43,7 @@ TEST(ComparisonWriter, SameBytesAsTheSavePathWithoutIndentation) {
   ASSERT_TRUE(write_section_properties_for_comparison(out, *doc->body.section_properties));
   EXPECT_EQ(out, "<w:rPr><w:b/></w:rPr><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:sectPr></w:sectPr>");
   out.clear();
-  ASSERT_TRUE(write_content_control_for_comparison(out, std::get<CT_Sdt>(doc->body.items[2])));
+  ASSERT_TRUE(write_content_control_for_comparison(out, *body_item_control(doc->body.items[2])));
   EXPECT_EQ(out, "<w:sdt><w:sdtPr><w:alias w:val=\"a\"/></w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>");
   CT_R bad;
   bad.content.push_back(RunText{CT_Text{"\x02", false}});

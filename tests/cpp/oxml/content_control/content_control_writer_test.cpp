@@ -123,7 +123,7 @@ TEST(WriteContentControl, PlacedAmongRowsCellsAndBlocks) {
       "</w:body></w:document>");
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->body.items.size(), 2u);
-  EXPECT_TRUE(std::holds_alternative<CT_Sdt>(doc->body.items[1]));
+  EXPECT_TRUE(is_body_item_control(doc->body.items[1]));
   const CT_Tbl& t = std::get<CT_Tbl>(doc->body.items[0]);
   ASSERT_EQ(t.content_controls.size(), 1u);
   ASSERT_EQ(t.rows[1].content_controls.size(), 1u);
