@@ -391,7 +391,7 @@ struct DocumentPartRead::State {
     std::optional<xml::Reader> reader;  // where it stopped
   };
 
-  State(std::string_view bytes, size_t chunk_bytes) : input(bytes), part(bytes) {
+  State(std::string_view bytes, size_t chunk_bytes, unsigned threads) : input(bytes), part(bytes) {
     Result<PartStep, xml::OxmlError> step = part.advance(true);
     if (!step) {
       failed.emplace(std::move(step).error());
@@ -403,7 +403,7 @@ struct DocumentPartRead::State {
     open.assign(at.open_elements().begin(), at.open_elements().end());
     settings = at.settings();
     if (input.size() - begin < 2 * chunk_bytes) return;
-    const std::vector<size_t> cuts = detail::find_body_chunk_ends(input, begin, chunk_bytes);
+    const std::vector<size_t> cuts = detail::find_body_chunk_ends(input, begin, chunk_bytes, threads);
     if (cuts.empty()) return;
     chunks.resize(cuts.size() + 1);
     for (size_t i = 0; i < chunks.size(); ++i) {
@@ -492,8 +492,8 @@ struct DocumentPartRead::State {
   size_t taken = 0;  // by finish
 };
 
-DocumentPartRead::DocumentPartRead(std::string_view bytes, size_t chunk_bytes)
-    : state_(std::make_unique<State>(bytes, chunk_bytes)) {}
+DocumentPartRead::DocumentPartRead(std::string_view bytes, size_t chunk_bytes, unsigned threads)
+    : state_(std::make_unique<State>(bytes, chunk_bytes, threads)) {}
 
 DocumentPartRead::~DocumentPartRead() = default;
 
@@ -509,7 +509,7 @@ size_t DocumentPartRead::chunks_taken() const { return state_->taken; }
 
 Result<DocumentBody, xml::OxmlError> read_document_part_in_chunks(std::string_view bytes, unsigned threads,
                                                                  size_t chunk_bytes) {
-  DocumentPartRead read(bytes, chunk_bytes);
+  DocumentPartRead read(bytes, chunk_bytes, threads);
   run_parallel_jobs(read.chunk_count(), threads, [&](size_t i) { read.read_chunk(i); });
   return read.finish();
 }

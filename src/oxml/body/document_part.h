@@ -141,7 +141,9 @@ inline constexpr size_t body_chunk_bytes(size_t part_size) {
 
 // One read of a main document part in steps, for a caller that runs the chunks of its
 // body among jobs of its own: the constructor reads up to the body's start tag and finds
-// the chunks (none for a short body, or when the part ends or fails before its body);
+// the chunks (none for a short body, or when the part ends or fails before its body),
+// the body's markup counted on up to `threads` threads (as detail::find_body_chunk_ends
+// counts it: the chunks are the same whatever the threads);
 // `read_chunk` reads one, on any thread, each at most once and none after `finish`;
 // `finish`, on any thread once every `read_chunk` has returned, joins the chunks read and reads the rest
 // of the part, in one piece from the first chunk that was not read, failed or did not
@@ -154,7 +156,7 @@ inline constexpr size_t body_chunk_bytes(size_t part_size) {
 //   TAVRO_ASSIGN_OR_RETURN(DocumentBody doc, read.finish());
 class DocumentPartRead {
  public:
-  DocumentPartRead(std::string_view bytes, size_t chunk_bytes);
+  DocumentPartRead(std::string_view bytes, size_t chunk_bytes, unsigned threads = 1);
   ~DocumentPartRead();
   DocumentPartRead(const DocumentPartRead&) = delete;
   DocumentPartRead& operator=(const DocumentPartRead&) = delete;

@@ -310,9 +310,13 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
     size_t size;
     std::function<void()> run;
   };
+  const size_t cpus = max_threads == 0 ? usable_cpus() : max_threads;
+  // The chunks of a long body are found before any read starts, so the helpers that
+  // are to read them count its markup first.
   std::optional<oxml::DocumentPartRead> body;
   if (!reads.body.result && reads.body.bytes.size() >= oxml::kBodyChunkMinimum)
-    body.emplace(reads.body.bytes, oxml::body_chunk_bytes(reads.body.bytes.size()));
+    body.emplace(reads.body.bytes, oxml::body_chunk_bytes(reads.body.bytes.size()),
+                 static_cast<unsigned>(std::min<size_t>(cpus, 1 + reads.body.bytes.size() / kEarlyReadShare)));
   // A part read before (by a guess) is not read again.
   const auto pending = [](const auto& read) { return read.result ? size_t{0} : read.bytes.size(); };
   std::array<Job, 9> all = {{
@@ -365,7 +369,6 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   // on its own thread where the failure meets the caller as it would have; a chunk that
   // throws is read again by the join. An inventory that throws is made again likewise
   // (its result stays unset).
-  const size_t cpus = max_threads == 0 ? usable_cpus() : max_threads;
   const auto threads = static_cast<unsigned>(std::min<size_t>(cpus, 1 + total / kEarlyReadShare));
   run_parallel_jobs(jobs.size(), threads, [&](size_t i) {
     try {

@@ -5,11 +5,17 @@
 // block that reaches the next cut's earliest offset, the marks are taken one by one,
 // and the first close at or past that offset that brings the depth back to the
 // container's ends the child that the cut follows.
+//
+// The count between cuts is a sum, the same however the bytes are split, so blocks
+// counted ahead on other threads stand for the bytes they cover; only the bytes before
+// the first whole block of a stretch and after its last are counted by the scan.
 #include "oxml/body/detail/body_chunks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "core/parallel_jobs.h"
 #include "xml/markup_count.h"
 
 #if defined(__SSE2__)
@@ -22,10 +28,33 @@ namespace {
 using xml::markup_mark_at;
 using xml::MarkupMark;
 
+// The blocks counted in one job: a job's work should outweigh handing it out.
+constexpr size_t kCountBlocksPerJob = 32;
+
+// The markup count of each whole block of `block` bytes from `begin`, counted on
+// `threads` threads.
+std::vector<long> count_blocks(std::string_view input, size_t begin, size_t block, unsigned threads) {
+  std::vector<long> counts((input.size() - begin) / block);
+  const size_t jobs = (counts.size() + kCountBlocksPerJob - 1) / kCountBlocksPerJob;
+  run_parallel_jobs(jobs, threads, [&](size_t job) {
+    const size_t last = std::min(counts.size(), (job + 1) * kCountBlocksPerJob);
+    for (size_t i = job * kCountBlocksPerJob; i < last; ++i)
+      counts[i] = xml::markup_depth_change(input, begin + i * block, begin + (i + 1) * block);
+  });
+  return counts;
+}
+
 class ChunkScan {
  public:
-  ChunkScan(std::string_view input, size_t begin, size_t chunk_bytes)
-      : d_(input.data()), n_(input.size()), step_(chunk_bytes == 0 ? 1 : chunk_bytes), target_(begin + step_) {}
+  ChunkScan(std::string_view input, size_t begin, size_t chunk_bytes, std::vector<long> block_counts,
+            size_t block)
+      : d_(input.data()),
+        n_(input.size()),
+        step_(chunk_bytes == 0 ? 1 : chunk_bytes),
+        target_(begin + step_),
+        base_(begin),
+        block_(block),
+        counts_(std::move(block_counts)) {}
 
   std::vector<size_t> run(size_t begin) {
     size_t pos = begin;
@@ -58,7 +87,7 @@ class ChunkScan {
         sum();
         const size_t limit = (target_ < n_ - 1 ? target_ : n_ - 1) - pos;
         const size_t end = pos + limit / 32 * 32;
-        depth_ += xml::markup_depth_change(std::string_view(d_, n_), pos, end);
+        depth_ += change_between(pos, end);
         pos = end;
         if (depth_ < 0) break;
         continue;
@@ -107,6 +136,19 @@ class ChunkScan {
   }
 
  private:
+  // The markup count of [from, to), from the blocks counted ahead where they lie whole
+  // inside it.
+  long change_between(size_t from, size_t to) const {
+    const std::string_view input(d_, n_);
+    if (counts_.empty()) return xml::markup_depth_change(input, from, to);
+    size_t i = (from - base_ + block_ - 1) / block_;  // the first block starting at or after `from`
+    size_t at = base_ + i * block_;
+    if (i >= counts_.size() || at + block_ > to) return xml::markup_depth_change(input, from, to);
+    long change = xml::markup_depth_change(input, from, at);
+    for (; i < counts_.size() && at + block_ <= to; ++i, at += block_) change += counts_[i];
+    return change + xml::markup_depth_change(input, at, to);
+  }
+
   // One mark at `at`, taken on its own: a close at or past the target that ends a
   // child gives the next cut.
   void take(size_t at, MarkupMark m) {
@@ -139,13 +181,20 @@ class ChunkScan {
   long depth_ = 0;    // below the container's content: 0 at its children's level
   bool done_ = false;
   std::vector<size_t> cuts_;
+  size_t base_;               // where the first counted block begins
+  size_t block_;              // the counted blocks' bytes
+  std::vector<long> counts_;  // of the whole blocks from base_; empty when none were counted
 };
 
 }  // namespace
 
-std::vector<size_t> find_body_chunk_ends(std::string_view input, size_t begin, size_t chunk_bytes) {
+std::vector<size_t> find_body_chunk_ends(std::string_view input, size_t begin, size_t chunk_bytes, unsigned threads,
+                                         size_t count_block_bytes) {
   if (begin >= input.size()) return {};
-  return ChunkScan(input, begin, chunk_bytes).run(begin);
+  const size_t block = std::max<size_t>(count_block_bytes, 1);
+  std::vector<long> counts;
+  if (threads != 1 && (input.size() - begin) / block >= 2) counts = count_blocks(input, begin, block, threads);
+  return ChunkScan(input, begin, chunk_bytes, std::move(counts), block).run(begin);
 }
 
 }  // namespace tavro::oxml::detail

@@ -23,7 +23,16 @@ namespace tavro::oxml::detail {
 // `begin`, then of the first whose end begins `chunk_bytes` or more past the cut before;
 // none at or after the container's end tag as the scan sees it. Linear in the bytes
 // scanned, sixteen at a time; `chunk_bytes` of 0 is taken as 1.
-std::vector<size_t> find_body_chunk_ends(std::string_view input, size_t begin, size_t chunk_bytes);
+//
+// With `threads` other than 1 (0: as many as run_parallel_jobs gives), the markup of
+// an input of two blocks or more past `begin` is first counted on that many threads,
+// in blocks of `count_block_bytes` from `begin` (0 is taken as 1), and the scan takes
+// the counts of the blocks it passes whole: a long body is then mostly counted on the
+// helpers, which are idle before its chunks are known. The cuts are the same, whatever
+// the threads and the blocks.
+inline constexpr size_t kChunkCountBlockBytes = size_t{16} << 10;
+std::vector<size_t> find_body_chunk_ends(std::string_view input, size_t begin, size_t chunk_bytes,
+                                         unsigned threads = 1, size_t count_block_bytes = kChunkCountBlockBytes);
 
 }  // namespace tavro::oxml::detail
 

@@ -44,6 +44,10 @@ TEST(FindBodyChunkEnds, CutsAfterChildrenOfTheContainerOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     EXPECT_EQ(detail::find_body_chunk_ends(c.content, 0, c.chunk_bytes), c.cuts);
+    // Counted ahead in blocks on several threads, to the same cuts.
+    for (size_t block : {size_t{0}, size_t{1}, size_t{3}, size_t{16}}) {
+      EXPECT_EQ(detail::find_body_chunk_ends(c.content, 0, c.chunk_bytes, 0, block), c.cuts) << block;
+    }
   }
   // From an offset into the input.
   EXPECT_EQ(detail::find_body_chunk_ends("<w:body><w:p/><w:p/></w:body>", 8, 1), (std::vector<size_t>{14, 20}));
@@ -139,6 +143,14 @@ TEST(FindBodyChunkEnds, CutsWhereTheReaderStandsAtTheBodysLevel) {
       target = child.end + chunk_bytes;
     }
     EXPECT_EQ(detail::find_body_chunk_ends(bytes, begin, chunk_bytes), expected);
+    // Whatever the blocks counted ahead, and the threads counting them: blocks that
+    // start and end inside a stretch between cuts, at its ends, and larger than it.
+    for (size_t block : {size_t{1}, size_t{31}, size_t{64}, size_t{4096}, bytes.size()}) {
+      for (unsigned threads : {0u, 2u}) {
+        EXPECT_EQ(detail::find_body_chunk_ends(bytes, begin, chunk_bytes, threads, block), expected)
+            << block << " bytes a block on " << threads << " threads";
+      }
+    }
   }
 }
 
