@@ -15,10 +15,19 @@
 
 namespace tavro::oxml::detail {
 
+// The table and the flag share one thread-local object: in a shared library each
+// thread-local variable costs a call to reach, and a reader asks for both at every
+// property element.
 template <class T>
 struct ThreadScopeSlot {
-  static inline thread_local T* current = nullptr;
-  static inline thread_local bool off = false;  // a ThreadScopeOff<T> is in force
+  struct State {
+    T* current = nullptr;
+    bool off = false;  // a ThreadScopeOff<T> is in force
+  };
+  static State& state() { return state_; }
+
+ private:
+  static inline constinit thread_local State state_{};
 };
 
 // The off flag of T on this thread. A type whose per-thread state holds its own flag
@@ -31,7 +40,7 @@ bool& thread_scope_off_flag() {
                 }) {
     return T::thread_off_flag();
   } else {
-    return ThreadScopeSlot<T>::off;
+    return ThreadScopeSlot<T>::state().off;
   }
 }
 
@@ -41,24 +50,33 @@ class ThreadScope {
   // Installs a fresh table for its lifetime, unless an outer scope's table serves or a
   // ThreadScopeOff is in force.
   ThreadScope() {
-    if (Slot::current != nullptr || thread_scope_off_flag<T>()) return;
+    if (Slot::state().current != nullptr || thread_scope_off_flag<T>()) return;
     owned_ = std::make_unique<T>();
-    Slot::current = owned_.get();
+    Slot::state().current = owned_.get();
   }
   // Installs `kept`, a table that outlives the scope, on the same terms.
   explicit ThreadScope(T& kept) {
-    if (Slot::current != nullptr || thread_scope_off_flag<T>()) return;
+    if (Slot::state().current != nullptr || thread_scope_off_flag<T>()) return;
     installed_ = true;
-    Slot::current = &kept;
+    Slot::state().current = &kept;
   }
   ~ThreadScope() {
-    if (owned_ || installed_) Slot::current = nullptr;
+    if (owned_ || installed_) Slot::state().current = nullptr;
   }
   ThreadScope(const ThreadScope&) = delete;
   ThreadScope& operator=(const ThreadScope&) = delete;
 
   // The table of the thread's outermost scope, or null (none, or one switched off).
-  static T* current() { return thread_scope_off_flag<T>() ? nullptr : Slot::current; }
+  static T* current() {
+    if constexpr (requires {
+                    { T::thread_off_flag() } -> std::same_as<bool&>;
+                  }) {
+      return T::thread_off_flag() ? nullptr : Slot::state().current;
+    } else {
+      const typename Slot::State& state = Slot::state();  // one thread-local access
+      return state.off ? nullptr : state.current;
+    }
+  }
 
  private:
   using Slot = ThreadScopeSlot<T>;

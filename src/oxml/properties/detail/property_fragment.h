@@ -137,7 +137,7 @@ using ReadAsCapturedOff = ThreadScopeOff<ReadAsCaptured>;
 inline bool reads_as_captured_copy(const xml::ReaderSettings& settings) {
   xml::ReaderSettings copy;
   copy.skip_bom = settings.skip_bom;
-  return settings == copy && !ThreadScopeSlot<ReadAsCaptured>::off;
+  return settings == copy && !ThreadScopeSlot<ReadAsCaptured>::state().off;
 }
 
 // Whether `tag`, just delivered by the reader, begins at its '<' in the reader's input,
