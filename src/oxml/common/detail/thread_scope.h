@@ -34,10 +34,13 @@ struct ThreadScopeSlot {
 // names it with `static bool& thread_off_flag()`, so that a reader reaches the state and
 // the flag in one thread-local access; other types use the slot's.
 template <class T>
+concept HasOwnThreadOffFlag = requires {
+  { T::thread_off_flag() } -> std::same_as<bool&>;
+};
+
+template <class T>
 bool& thread_scope_off_flag() {
-  if constexpr (requires {
-                  { T::thread_off_flag() } -> std::same_as<bool&>;
-                }) {
+  if constexpr (HasOwnThreadOffFlag<T>) {
     return T::thread_off_flag();
   } else {
     return ThreadScopeSlot<T>::state().off;
@@ -68,9 +71,7 @@ class ThreadScope {
 
   // The table of the thread's outermost scope, or null (none, or one switched off).
   static T* current() {
-    if constexpr (requires {
-                    { T::thread_off_flag() } -> std::same_as<bool&>;
-                  }) {
+    if constexpr (HasOwnThreadOffFlag<T>) {
       return T::thread_off_flag() ? nullptr : Slot::state().current;
     } else {
       const typename Slot::State& state = Slot::state();  // one thread-local access
